@@ -86,7 +86,7 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
   // The VxD exists only on the 9x family and the NT driver only on NT: set-up must pick the path
   // of the system it runs on.
   const VersionFields windows = ReadWindowsVersion();
-  simPort.InstallOnly(windows.platformId < VER_PLATFORM_WIN32_NT ? DevicePath9x : DevicePathNt);
+  simPort.InstallOnly(ChooseDriverPath(windows).path);
   ReportingPort driverPort(simPort);
   sim::SimPci pci(processor);
   monitor::Platform platform = {&cpuid,  &driverPort,       &pci, &SleepMilliseconds,

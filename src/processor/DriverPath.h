@@ -8,9 +8,6 @@
 
 struct ProcessorState;
 
-// The Windows family and version class, decided once from the version fields.
-enum class OsKind : int { Windows9x = 0, OtherNt = 1, Windows2000 = 2, WindowsXp = 3 };
-
 struct DriverPath {
   const char* path;
   uint32_t controlCode;
@@ -26,8 +23,6 @@ constexpr uint32_t OpenFlags9x = 0x04000000;  // FILE_FLAG_DELETE_ON_CLOSE: the 
 constexpr uint32_t OpenFlagsNt = 0;
 
 DriverPath ChooseDriverPath(const VersionFields& version);
-
-OsKind KindOfWindows(const VersionFields& version);
 
 // The same, also storing osKind where identification and Manual Selection read it.
 DriverPath ChooseDriverPath(const VersionFields& version, ProcessorState& state);

@@ -3,8 +3,17 @@
 #include <windows.h>
 
 #include <cpuid.h>
+#include <winioctl.h>
+
+#include "processor/ProcessorStart.h"
 
 static_assert(sizeof(DeviceHandle) == sizeof(HANDLE), "handles pass through unchanged");
+// The portable copies of the system's values.
+static_assert(OpenFlags9x == FILE_FLAG_DELETE_ON_CLOSE, "the system's value");
+static_assert(ControlCodeNt ==
+                  CTL_CODE(0x9C40u, 0xA01u, METHOD_BUFFERED, FILE_READ_ACCESS | FILE_WRITE_ACCESS),
+              "the driver's control code");
+static_assert(ErrorNotSupported == ERROR_NOT_SUPPORTED, "the system's value");
 
 CpuidResult HardwareCpuid::Query(uint32_t leaf) {
   // The raw instruction, not __get_cpuid: the maker's leaves (0x8086xxxx) lie outside the
@@ -43,15 +52,6 @@ uint32_t PortIoPci::ReadConfigDword(uint32_t address) const {
   __asm__ __volatile__("outl %0, %w1" : : "a"(address), "Nd"(static_cast<uint16_t>(0xCF8)));
   __asm__ __volatile__("inl %w1, %0" : "=a"(value) : "Nd"(static_cast<uint16_t>(0xCFC)));
   return value;
-}
-
-VersionFields ReadWindowsVersion() {
-  OSVERSIONINFOA info;
-  ZeroMemory(&info, sizeof info);
-  info.dwOSVersionInfoSize = 148;  // the plain (not EX) record, which every Windows accepts
-  // On failure the zeroed record reads as platform 0: the 9x path.
-  ::GetVersionExA(&info);
-  return VersionFields{info.dwPlatformId, info.dwMajorVersion, info.dwMinorVersion};
 }
 
 void SleepMilliseconds(uint32_t ms) {

@@ -1,5 +1,6 @@
 // The real processor seams on Windows: the CPUID instruction, the driver's platform calls, PCI
-// configuration space by port I/O, the version that chooses the driver path, and the sweep's wait.
+// configuration space by port I/O, and the sweep's wait. The version that chooses the driver path
+// is read by ReadWindowsVersion (base/WindowsVersion.h).
 #pragma once
 
 #include <cstdint>
@@ -29,8 +30,6 @@ class PortIoPci : public PciSource {
  public:
   uint32_t ReadConfigDword(uint32_t address) const override;
 };
-
-VersionFields ReadWindowsVersion();
 
 // Sleep, callable as the step table's SleepFn.
 void SleepMilliseconds(uint32_t ms);

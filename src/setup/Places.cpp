@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "base/FormatText.h"
+#include "base/WindowsVersion.h"
 #include "resources/Product.h"
 #include "resources/StringTable.h"
 #include "setup/SetupResource.h"
@@ -101,7 +102,9 @@ bool IsFolder(const char* path) {
 }
 
 bool IsNt() {
-  return ::GetVersion() < 0x80000000u;
+  // Read once, on the first question, as the programs read it in main.
+  static const bool nt = IsNtFamily(ReadWindowsVersion());
+  return nt;
 }
 
 void Report(Progress& progress, const char* verb, const char* what, int done, int total) {

@@ -12,6 +12,10 @@ static_assert(CSystemTray::IconDataSize == 504, "the 64-bit version-2 record");
 #else
 static_assert(CSystemTray::IconDataSize == 488, "the 32-bit version-2 record");
 #endif
+// The portable copies of the record's field flags.
+static_assert(NifMessage == NIF_MESSAGE && NifIcon == NIF_ICON && NifTip == NIF_TIP &&
+                  NifState == NIF_STATE && NifInfo == NIF_INFO,
+              "the shell's field flags");
 
 namespace {
 
@@ -26,7 +30,7 @@ constexpr UINT NoMenuItem = static_cast<UINT>(-1);
 CSystemTray::CSystemTray(const ui::Shell& shell, const VersionFields& windows) : shell_(&shell) {
   iconData.cbSize = IconDataSize;
   // A failed query reads as platform 0, an old shell.
-  extendedShell = IsExtendedShell(windows.platformId, windows.major) ? TRUE : FALSE;
+  extendedShell = IsExtendedShell(windows) ? TRUE : FALSE;
 }
 
 CSystemTray::~CSystemTray() {

@@ -5,10 +5,6 @@
 
 namespace tray {
 
-bool IsExtendedShell(uint32_t platformId, uint32_t majorVersion) {
-  return platformId == PlatformWin32Nt && majorVersion >= 5;
-}
-
 bool CreationAddsIcon(bool startHidden, bool extendedShell) {
   return !(startHidden && !extendedShell);
 }

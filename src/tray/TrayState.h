@@ -8,7 +8,7 @@
 
 namespace tray {
 
-// Field flags of the shell's icon record, with the platform's values.
+// Field flags of the shell's icon record, with the platform's values (checked in SystemTray.cpp).
 constexpr uint32_t NifMessage = 0x1;
 constexpr uint32_t NifIcon = 0x2;
 constexpr uint32_t NifTip = 0x4;
@@ -32,11 +32,8 @@ inline bool operator!=(const TrayFlags& a, const TrayFlags& b) {
   return !(a == b);
 }
 
-// Balloons and icon state are understood by NT-family shells from version 5 on.
-constexpr uint32_t PlatformWin32Nt = 2;
-bool IsExtendedShell(uint32_t platformId, uint32_t majorVersion);
-
-// Creation adds the icon at once unless it starts hidden on a shell that cannot hide an icon.
+// Creation adds the icon at once unless it starts hidden on a shell that cannot hide an icon
+// (IsExtendedShell, base/WindowsVersion.h, tells which shells can).
 bool CreationAddsIcon(bool startHidden, bool extendedShell);
 
 // Flags after creation: `hidden` follows startHidden; an add made sets all three to its failure.

@@ -61,6 +61,7 @@ class RecordingPort : public DriverPort {
 const DriverPath ntPath = {"\\\\.\\I2CDev", 0x9C40E804, 0};
 const DriverPath vxdPath = {"\\\\.\\stpvxd.vxd", 1, 0x04000000};
 
+// Every fact the programs and the setup decide from the version, one row per version.
 TEST(DriverPath, PlatformIdAndVersionChooseThePath) {
   struct Case {
     VersionFields version;
@@ -68,18 +69,23 @@ TEST(DriverPath, PlatformIdAndVersionChooseThePath) {
     uint32_t code;
     uint32_t flags;
     int osKind;  // 0 9x, 1 other NT, 2 Windows 2000, 3 XP
+    bool nt;
+    bool extendedShell;  // balloons and icon state
   };
   const Case cases[] = {
-      {{0, 3, 10}, "\\\\.\\stpvxd.vxd", 1, 0x04000000, 0},
-      {{1, 4, 10}, "\\\\.\\stpvxd.vxd", 1, 0x04000000, 0},
-      {{1, 5, 0}, "\\\\.\\stpvxd.vxd", 1, 0x04000000, 0},  // the id decides, not the version
-      {{2, 4, 0}, "\\\\.\\I2CDev", 0x9C40E804, 0, 1},
-      {{2, 5, 0}, "\\\\.\\I2CDev", 0x9C40E804, 0, 2},
-      {{2, 5, 1}, "\\\\.\\I2CDev", 0x9C40E804, 0, 3},
-      {{2, 5, 2}, "\\\\.\\I2CDev", 0x9C40E804, 0, 3},
-      {{2, 6, 0}, "\\\\.\\I2CDev", 0x9C40E804, 0, 1},
-      {{2, 10, 0}, "\\\\.\\I2CDev", 0x9C40E804, 0, 1},
-      {{3, 5, 1}, "\\\\.\\I2CDev", 0x9C40E804, 0, 3},
+      {{0, 0, 0}, "\\\\.\\stpvxd.vxd", 1, 0x04000000, 0, false, false},  // failed query
+      {{0, 3, 10}, "\\\\.\\stpvxd.vxd", 1, 0x04000000, 0, false, false},
+      {{1, 4, 10}, "\\\\.\\stpvxd.vxd", 1, 0x04000000, 0, false, false},
+      // The id decides, not the version.
+      {{1, 5, 0}, "\\\\.\\stpvxd.vxd", 1, 0x04000000, 0, false, false},
+      {{2, 4, 0}, "\\\\.\\I2CDev", 0x9C40E804, 0, 1, true, false},  // NT 4
+      {{2, 5, 0}, "\\\\.\\I2CDev", 0x9C40E804, 0, 2, true, true},
+      {{2, 5, 1}, "\\\\.\\I2CDev", 0x9C40E804, 0, 3, true, true},
+      {{2, 5, 2}, "\\\\.\\I2CDev", 0x9C40E804, 0, 3, true, true},
+      {{2, 6, 0}, "\\\\.\\I2CDev", 0x9C40E804, 0, 1, true, true},
+      {{2, 10, 0}, "\\\\.\\I2CDev", 0x9C40E804, 0, 1, true, true},
+      // CE's id: the NT driver, but not the NT shell.
+      {{3, 5, 1}, "\\\\.\\I2CDev", 0x9C40E804, 0, 3, true, false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message()
@@ -89,6 +95,8 @@ TEST(DriverPath, PlatformIdAndVersionChooseThePath) {
     EXPECT_EQ(path.controlCode, c.code);
     EXPECT_EQ(path.openFlags, c.flags);
     EXPECT_EQ(static_cast<int>(KindOfWindows(c.version)), c.osKind);
+    EXPECT_EQ(IsNtFamily(c.version), c.nt);
+    EXPECT_EQ(IsExtendedShell(c.version), c.extendedShell);
 
     ProcessorState state;
     state.osKind = static_cast<OsKind>(99);

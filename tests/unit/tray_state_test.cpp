@@ -27,16 +27,6 @@ TEST(TrayState, StartsConstructed) {
   EXPECT_EQ(TrayFlags(), Constructed);
 }
 
-TEST(TrayState, ExtendedShellIsNtFiveOrLater) {
-  EXPECT_TRUE(tray::IsExtendedShell(2, 5));
-  EXPECT_TRUE(tray::IsExtendedShell(2, 6));
-  EXPECT_TRUE(tray::IsExtendedShell(2, 10));
-  EXPECT_FALSE(tray::IsExtendedShell(2, 4));  // NT 4
-  EXPECT_FALSE(tray::IsExtendedShell(1, 5));  // 9x family
-  EXPECT_FALSE(tray::IsExtendedShell(0, 0));  // failed query: zeroed record
-  EXPECT_FALSE(tray::IsExtendedShell(3, 5));  // CE
-}
-
 TEST(TrayState, CreationSkipsTheAddOnlyForHiddenStartOnOldShell) {
   EXPECT_TRUE(tray::CreationAddsIcon(false, false));
   EXPECT_TRUE(tray::CreationAddsIcon(false, true));
