@@ -4,8 +4,9 @@ namespace app {
 
 namespace {
 
-constexpr ULONG ProcessorPerformanceClass = 8;
 static_assert(sizeof(ProcessorPerformance) == 48, "the system's record size on both targets");
+static_assert(sizeof(ProcessorPerformance) == sizeof(SYSTEM_PROCESSOR_PERFORMANCE_INFORMATION),
+              "the system's record");
 
 // The 9x family's performance counters live under HKEY_DYN_DATA: reading a counter's name under
 // StartStat starts it, StatData holds its value, StopStat stops it.
@@ -19,19 +20,14 @@ uint64_t Ticks(const FILETIME& t) {
   return (static_cast<uint64_t>(t.dwHighDateTime) << 32) | t.dwLowDateTime;
 }
 
-template <typename Fn>
-Fn Lookup(const char* module, const char* name) {
-  HMODULE handle = ::GetModuleHandleA(module);
-  if (handle == nullptr) return nullptr;
-  return reinterpret_cast<Fn>(reinterpret_cast<void*>(::GetProcAddress(handle, name)));
-}
-
 }  // namespace
 
 HostLoadApi HostLoadApi::System() {
-  return HostLoadApi{Lookup<QuerySystemFn>("ntdll.dll", "NtQuerySystemInformation"),
-                     Lookup<SystemTimesFn>("kernel32.dll", "GetSystemTimes"), &::RegOpenKeyExA,
-                     &::RegQueryValueExA, &::RegCloseKey};
+  // Null where the system lacks them: the reader then falls back to the next source.
+  return HostLoadApi{
+      GET_WINDOWS_FUNCTION(::GetModuleHandleA("ntdll.dll"), NtQuerySystemInformation),
+      GET_WINDOWS_FUNCTION(::GetModuleHandleA("kernel32.dll"), GetSystemTimes), &::RegOpenKeyExA,
+      &::RegQueryValueExA, &::RegCloseKey};
 }
 
 HostLoadReader::HostLoadReader(const HostLoadApi& api) : api_(api) {
@@ -74,7 +70,8 @@ bool HostLoadReader::TouchCounter(const char* subkey) const {
 size_t HostLoadReader::ReadPerProcessor(sim::ProcessorTimes* times) const {
   ProcessorPerformance records[sim::BusiestLoad::MaxProcessors];
   ULONG returned = 0;
-  if (api_.querySystem(ProcessorPerformanceClass, records, sizeof records, &returned) != 0)
+  if (api_.querySystem(SystemProcessorPerformanceInformation, records, sizeof records, &returned) !=
+      0)
     return 0;
   size_t count = returned / sizeof(ProcessorPerformance);
   if (count > sim::BusiestLoad::MaxProcessors) count = sim::BusiestLoad::MaxProcessors;

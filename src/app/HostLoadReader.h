@@ -5,16 +5,20 @@
 
 #include <windows.h>
 
+#include <winternl.h>
+
 #include <cstdint>
 
+#include "base/WindowsFunction.h"
 #include "sim/HostLoad.h"
 
 namespace app {
 
 // The system functions the reader calls, so that tests can stand in for each source.
 struct HostLoadApi {
-  using QuerySystemFn = LONG(WINAPI*)(ULONG, PVOID, ULONG, PULONG);
-  using SystemTimesFn = BOOL(WINAPI*)(FILETIME*, FILETIME*, FILETIME*);
+  // Typed as the SDK declares them, since the real ones are looked up.
+  using QuerySystemFn = WINDOWS_FUNCTION(NtQuerySystemInformation);
+  using SystemTimesFn = WINDOWS_FUNCTION(GetSystemTimes);
   using RegOpenFn = LONG(WINAPI*)(HKEY, LPCSTR, DWORD, REGSAM, PHKEY);
   using RegQueryFn = LONG(WINAPI*)(HKEY, LPCSTR, LPDWORD, LPDWORD, LPBYTE, LPDWORD);
   using RegCloseFn = LONG(WINAPI*)(HKEY);

@@ -1,11 +1,12 @@
 #include "setup/SystemDlls.h"
 
 #include <cstdarg>
+#include <cstdio>
 #include <cstring>
 
 // FormatText calls msvcrt's _vsnprintf through this import slot; the setup fills it from the
 // msvcrt.dll of the system folder instead of importing it by name.
-using VsnprintfFunction = int(__cdecl*)(char*, size_t, const char*, va_list);
+using VsnprintfFunction = WINDOWS_FUNCTION(_vsnprintf);
 extern "C" VsnprintfFunction vsnprintfSlot __asm__("__imp___vsnprintf");
 
 namespace {
@@ -26,15 +27,6 @@ HMODULE LoadFromSystem(const char* name, char (&path)[MAX_PATH]) {
   return ::LoadLibraryExA(path, nullptr, LOAD_WITH_ALTERED_SEARCH_PATH);
 }
 
-template <class Function>
-bool Take(HMODULE module, const char* name, Function& function) {
-  function =
-      module != nullptr
-          ? reinterpret_cast<Function>(reinterpret_cast<void*>(::GetProcAddress(module, name)))
-          : nullptr;
-  return function != nullptr;
-}
-
 }  // namespace
 
 extern "C" {
@@ -43,27 +35,29 @@ VsnprintfFunction vsnprintfSlot = &NoFormatting;
 
 namespace setup {
 
+// Fills the slot of that name; false when the module is missing or lacks it.
+#define TAKE(module, name) ((f.name = GET_WINDOWS_FUNCTION(module, name)) != nullptr)
+
 bool LoadSystemDlls(char (&missing)[MAX_PATH]) {
   SystemDllFunctions& f = g_functions;
   HMODULE msvcrt = LoadFromSystem("msvcrt.dll", missing);
-  VsnprintfFunction vsnprintf = nullptr;
-  if (!Take(msvcrt, "_vsnprintf", vsnprintf)) return false;
+  const VsnprintfFunction vsnprintf = GET_WINDOWS_FUNCTION(msvcrt, _vsnprintf);
+  if (vsnprintf == nullptr) return false;
   vsnprintfSlot = vsnprintf;
   // In the order of their dependencies: a DLL loaded later finds these already loaded.
   HMODULE comctl32 = LoadFromSystem("comctl32.dll", missing);
-  if (!Take(comctl32, "InitCommonControls", f.InitCommonControls)) return false;
+  if (!TAKE(comctl32, InitCommonControls)) return false;
   HMODULE ole32 = LoadFromSystem("ole32.dll", missing);
-  if (!Take(ole32, "CoInitialize", f.CoInitialize) ||
-      !Take(ole32, "CoUninitialize", f.CoUninitialize) ||
-      !Take(ole32, "CoCreateInstance", f.CoCreateInstance)) {
+  if (!TAKE(ole32, CoInitialize) || !TAKE(ole32, CoUninitialize) ||
+      !TAKE(ole32, CoCreateInstance)) {
     return false;
   }
   HMODULE shell32 = LoadFromSystem("shell32.dll", missing);
-  return Take(shell32, "SHGetSpecialFolderLocation", f.SHGetSpecialFolderLocation) &&
-         Take(shell32, "SHGetPathFromIDListA", f.SHGetPathFromIDListA) &&
-         Take(shell32, "SHGetMalloc", f.SHGetMalloc) &&
-         Take(shell32, "SHBrowseForFolderA", f.SHBrowseForFolderA);
+  return TAKE(shell32, SHGetSpecialFolderLocation) && TAKE(shell32, SHGetPathFromIDListA) &&
+         TAKE(shell32, SHGetMalloc) && TAKE(shell32, SHBrowseForFolderA);
 }
+
+#undef TAKE
 
 const SystemDllFunctions& Dlls() {
   return g_functions;

@@ -6,19 +6,23 @@
 
 #include <windows.h>
 
+#include <commctrl.h>
 #include <shlobj.h>
+
+#include "base/WindowsFunction.h"
 
 namespace setup {
 
+// Typed as the SDK declares them.
 struct SystemDllFunctions {
-  void(WINAPI* InitCommonControls)();
-  HRESULT(WINAPI* CoInitialize)(LPVOID);
-  void(WINAPI* CoUninitialize)();
-  HRESULT(WINAPI* CoCreateInstance)(REFCLSID, LPUNKNOWN, DWORD, REFIID, LPVOID*);
-  HRESULT(WINAPI* SHGetSpecialFolderLocation)(HWND, int, LPITEMIDLIST*);
-  BOOL(WINAPI* SHGetPathFromIDListA)(LPCITEMIDLIST, LPSTR);
-  HRESULT(WINAPI* SHGetMalloc)(IMalloc**);
-  LPITEMIDLIST(WINAPI* SHBrowseForFolderA)(LPBROWSEINFOA);
+  WINDOWS_FUNCTION(InitCommonControls) InitCommonControls;
+  WINDOWS_FUNCTION(CoInitialize) CoInitialize;
+  WINDOWS_FUNCTION(CoUninitialize) CoUninitialize;
+  WINDOWS_FUNCTION(CoCreateInstance) CoCreateInstance;
+  WINDOWS_FUNCTION(SHGetSpecialFolderLocation) SHGetSpecialFolderLocation;
+  WINDOWS_FUNCTION(SHGetPathFromIDListA) SHGetPathFromIDListA;
+  WINDOWS_FUNCTION(SHGetMalloc) SHGetMalloc;
+  WINDOWS_FUNCTION(SHBrowseForFolderA) SHBrowseForFolderA;
 };
 
 // Loads them all, msvcrt first for the printf of FormatText; false, with the file that failed in

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "base/FormatText.h"
+#include "base/WindowsFunction.h"
 #include "resources/Product.h"
 #include "resources/StringTable.h"
 #include "setup/Places.h"
@@ -101,39 +102,25 @@ class PrivateAccess {
   bool made_ = false;
 };
 
-template <class Function>
-bool Find(HMODULE module, const char* name, Function& function) {
-  function = reinterpret_cast<Function>(reinterpret_cast<void*>(::GetProcAddress(module, name)));
-  return function != nullptr;
-}
-
 bool PrivateAccess::Make() {
   HMODULE advapi = ::GetModuleHandleA("advapi32.dll");  // imported, so loaded already
-  BOOL(WINAPI * openToken)(HANDLE, DWORD, PHANDLE) = nullptr;
-  BOOL(WINAPI * tokenInformation)(HANDLE, TOKEN_INFORMATION_CLASS, LPVOID, DWORD, PDWORD) = nullptr;
-  BOOL(WINAPI * allocateSid)
-  (PSID_IDENTIFIER_AUTHORITY, BYTE, DWORD, DWORD, DWORD, DWORD, DWORD, DWORD, DWORD, DWORD, PSID*) =
-      nullptr;
-  PVOID(WINAPI * freeSid)(PSID) = nullptr;
-  DWORD(WINAPI * sidLength)(PSID) = nullptr;
-  BOOL(WINAPI * initializeAcl)(PACL, DWORD, DWORD) = nullptr;
-  BOOL(WINAPI * addAce)(PACL, DWORD, DWORD, PSID) = nullptr;
-  BOOL(WINAPI * initializeDescriptor)(PSECURITY_DESCRIPTOR, DWORD) = nullptr;
-  BOOL(WINAPI * setDacl)(PSECURITY_DESCRIPTOR, BOOL, PACL, BOOL) = nullptr;
-  BOOL(WINAPI * setControl)
-  (PSECURITY_DESCRIPTOR, SECURITY_DESCRIPTOR_CONTROL, SECURITY_DESCRIPTOR_CONTROL) = nullptr;
-  if (advapi == nullptr || !Find(advapi, "OpenProcessToken", openToken) ||
-      !Find(advapi, "GetTokenInformation", tokenInformation) ||
-      !Find(advapi, "AllocateAndInitializeSid", allocateSid) || !Find(advapi, "FreeSid", freeSid) ||
-      !Find(advapi, "GetLengthSid", sidLength) || !Find(advapi, "InitializeAcl", initializeAcl) ||
-      !Find(advapi, "AddAccessAllowedAce", addAce) ||
-      !Find(advapi, "InitializeSecurityDescriptor", initializeDescriptor) ||
-      !Find(advapi, "SetSecurityDescriptorDacl", setDacl)) {
+  const auto openToken = GET_WINDOWS_FUNCTION(advapi, OpenProcessToken);
+  const auto tokenInformation = GET_WINDOWS_FUNCTION(advapi, GetTokenInformation);
+  const auto allocateSid = GET_WINDOWS_FUNCTION(advapi, AllocateAndInitializeSid);
+  const auto freeSid = GET_WINDOWS_FUNCTION(advapi, FreeSid);
+  const auto sidLength = GET_WINDOWS_FUNCTION(advapi, GetLengthSid);
+  const auto initializeAcl = GET_WINDOWS_FUNCTION(advapi, InitializeAcl);
+  const auto addAce = GET_WINDOWS_FUNCTION(advapi, AddAccessAllowedAce);
+  const auto initializeDescriptor = GET_WINDOWS_FUNCTION(advapi, InitializeSecurityDescriptor);
+  const auto setDacl = GET_WINDOWS_FUNCTION(advapi, SetSecurityDescriptorDacl);
+  if (openToken == nullptr || tokenInformation == nullptr || allocateSid == nullptr ||
+      freeSid == nullptr || sidLength == nullptr || initializeAcl == nullptr || addAce == nullptr ||
+      initializeDescriptor == nullptr || setDacl == nullptr) {
     return false;
   }
   // Windows 2000 and later pass inheritable entries down unless the list is protected; NT 4
   // neither does nor has the function.
-  Find(advapi, "SetSecurityDescriptorControl", setControl);
+  const auto setControl = GET_WINDOWS_FUNCTION(advapi, SetSecurityDescriptorControl);
 
   HANDLE token = nullptr;
   DWORD size = 0;

@@ -1,5 +1,6 @@
 #include "ui/App.h"
 
+#include "base/WindowsFunction.h"
 #include "ui/AppName.h"
 
 namespace ui {
@@ -12,9 +13,8 @@ HWND g_mainWindow = nullptr;
 // popup is itself, yet the dialogs opened from the tray are owned by the main window. GetAncestor
 // is documented from Windows 2000 on, so it is looked up; GetParent gives a popup's owner.
 HWND RootOwner(HWND window) {
-  using GetAncestorFn = HWND(WINAPI*)(HWND, UINT);
-  static const auto getAncestor = reinterpret_cast<GetAncestorFn>(
-      reinterpret_cast<void*>(::GetProcAddress(::GetModuleHandleA("user32.dll"), "GetAncestor")));
+  static const auto getAncestor =
+      GET_WINDOWS_FUNCTION(::GetModuleHandleA("user32.dll"), GetAncestor);
   if (getAncestor != nullptr) {
     HWND root = getAncestor(window, GA_ROOTOWNER);
     return root != nullptr ? root : window;

@@ -33,7 +33,8 @@ LARGE_INTEGER Large(uint64_t v) {
   return l;
 }
 
-LONG WINAPI FakeQuery(ULONG infoClass, PVOID out, ULONG size, PULONG returned) {
+NTSTATUS NTAPI FakeQuery(SYSTEM_INFORMATION_CLASS infoClass, PVOID out, ULONG size,
+                         PULONG returned) {
   if (!fake.perProcessor || infoClass != 8) return -1;
   auto* records = static_cast<app::ProcessorPerformance*>(out);
   ULONG count = 0;
