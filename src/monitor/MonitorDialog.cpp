@@ -9,6 +9,8 @@
 
 namespace monitor {
 
+static_assert(FrameStyle == (WS_CAPTION | WS_SYSMENU), "the portable copy of the frame's styles");
+
 namespace {
 
 constexpr UINT BalloonTimeoutSeconds = 10;

@@ -7,6 +7,11 @@
 #include "base/FixedList.h"
 #include "tray/TrayArea.h"
 
+// The portable copies of the taskbar's edges.
+static_assert(tray::EdgeLeft == ABE_LEFT && tray::EdgeTop == ABE_TOP &&
+                  tray::EdgeRight == ABE_RIGHT && tray::EdgeBottom == ABE_BOTTOM,
+              "the shell's edges");
+
 namespace tray {
 
 HiddenOwner HiddenOwnerWindow;
