@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include "app/HostLoadReader.h"
@@ -151,6 +152,22 @@ TEST_F(DemoLoadReader, PatternWhenNoSourceAnswers) {
   // Neither looked-up function exists at all.
   HostLoadReader bare(app::HostLoadApi{nullptr, nullptr, &FakeOpen, &FakeQueryValue, &FakeClose});
   EXPECT_EQ(bare.Which(), Source::Pattern);
+}
+
+// The lookup the load sources use: typed by the SDK, the name taken from the type's function.
+TEST(WindowsFunction, FindsTheExportByTheDeclaredNameAndNullWhereThereIsNone) {
+  static_assert(std::is_same<WINDOWS_FUNCTION(GetSystemTimes),
+                             BOOL(WINAPI*)(FILETIME*, FILETIME*, FILETIME*)>::value,
+                "the SDK's declaration");
+  HMODULE kernel32 = ::GetModuleHandleA("kernel32.dll");
+  const auto found = GET_WINDOWS_FUNCTION(kernel32, GetSystemTimes);
+  ASSERT_NE(found, nullptr);
+  EXPECT_EQ(reinterpret_cast<void*>(found),
+            reinterpret_cast<void*>(::GetProcAddress(kernel32, "GetSystemTimes")));
+  FILETIME idle, kernel, user;
+  EXPECT_TRUE(found(&idle, &kernel, &user));
+  EXPECT_EQ(GET_WINDOWS_FUNCTION(::GetModuleHandleA("user32.dll"), GetSystemTimes), nullptr);
+  EXPECT_EQ(GET_WINDOWS_FUNCTION(nullptr, GetSystemTimes), nullptr);
 }
 
 }  // namespace
