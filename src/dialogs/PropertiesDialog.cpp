@@ -18,23 +18,23 @@ const ui::MessageEntry<PropertiesDialog> PropertiesDialog::Messages[] = {
 PropertiesDialog::PropertiesDialog(HWND owner, const ui::Shell* shell)
     : ui::Dialog(IDD_PROPERTIES, owner, shell) {}
 
-PropertiesDialog::PropertiesDialog(const app::AppSettings& settings, HWND owner,
+PropertiesDialog::PropertiesDialog(const settings::Settings& values, HWND owner,
                                    const ui::Shell* shell)
     : ui::Dialog(IDD_PROPERTIES, owner, shell),
-      AlwaysOnTop(settings.AlwaysOnTop),
-      AboutBox(settings.AboutBox),
-      Timer(static_cast<uint32_t>(settings.Timer)),
-      ShowMinMax(settings.ShowMinMax),
-      SpdSenIcon(settings.SpdSenIcon),
-      StartMin(settings.StartMin) {}
+      AlwaysOnTop(values.AlwaysOnTop),
+      AboutBox(values.AboutBox),
+      Timer(static_cast<uint32_t>(values.Timer)),
+      ShowMinMax(values.ShowMinMax),
+      SpdSenIcon(values.SpdSenIcon),
+      StartMin(values.StartMin) {}
 
-void PropertiesDialog::SaveTo(app::AppSettings& settings) const {
-  settings.AlwaysOnTop = AlwaysOnTop;
-  settings.AboutBox = AboutBox;
-  settings.Timer = static_cast<int32_t>(Timer);
-  settings.ShowMinMax = ShowMinMax;
-  settings.SpdSenIcon = SpdSenIcon;
-  settings.StartMin = StartMin;
+void PropertiesDialog::SaveTo(settings::Settings& values) const {
+  values.AlwaysOnTop = AlwaysOnTop;
+  values.AboutBox = AboutBox;
+  values.Timer = static_cast<int32_t>(Timer);
+  values.ShowMinMax = ShowMinMax;
+  values.SpdSenIcon = SpdSenIcon;
+  values.StartMin = StartMin;
 }
 
 INT_PTR PropertiesDialog::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam, bool& handled) {

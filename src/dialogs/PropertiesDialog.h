@@ -6,7 +6,7 @@
 
 #include <cstdint>
 
-#include "app/Settings.h"
+#include "settings/Settings.h"
 #include "ui/Dialog.h"
 #include "ui/Window.h"
 
@@ -23,11 +23,11 @@ class PropertiesDialog : public ui::Dialog {
 
   // Without an owner the dialog is owned by the main window when it runs.
   explicit PropertiesDialog(HWND owner = nullptr, const ui::Shell* shell = nullptr);
-  explicit PropertiesDialog(const app::AppSettings& settings, HWND owner = nullptr,
+  explicit PropertiesDialog(const settings::Settings& values, HWND owner = nullptr,
                             const ui::Shell* shell = nullptr);
 
   // The six values back into the settings ("Advanced" is not the dialog's).
-  void SaveTo(app::AppSettings& settings) const;
+  void SaveTo(settings::Settings& values) const;
 
   ui::Window intervalSpin;
   int32_t AlwaysOnTop = 0;
