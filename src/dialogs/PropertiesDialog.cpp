@@ -18,23 +18,34 @@ const ui::MessageEntry<PropertiesDialog> PropertiesDialog::Messages[] = {
 PropertiesDialog::PropertiesDialog(HWND owner, const ui::Shell* shell)
     : ui::Dialog(IDD_PROPERTIES, owner, shell) {}
 
-PropertiesDialog::PropertiesDialog(const settings::Settings& values, HWND owner,
-                                   const ui::Shell* shell)
-    : ui::Dialog(IDD_PROPERTIES, owner, shell),
-      AlwaysOnTop(values.AlwaysOnTop),
-      AboutBox(values.AboutBox),
-      Timer(static_cast<uint32_t>(values.Timer)),
-      ShowMinMax(values.ShowMinMax),
-      SpdSenIcon(values.SpdSenIcon),
-      StartMin(values.StartMin) {}
+namespace {
 
-void PropertiesDialog::SaveTo(settings::Settings& values) const {
-  values.AlwaysOnTop = AlwaysOnTop;
-  values.AboutBox = AboutBox;
-  values.Timer = static_cast<int32_t>(Timer);
-  values.ShowMinMax = ShowMinMax;
-  values.SpdSenIcon = SpdSenIcon;
-  values.StartMin = StartMin;
+template <class Member, class Value>
+void Move(Member& member, Value& value, PropertiesDialog::Direction direction) {
+  if (direction == PropertiesDialog::Direction::ToDialog) {
+    member = static_cast<Member>(value);
+  } else {
+    value = static_cast<Value>(member);
+  }
+}
+
+}  // namespace
+
+void PropertiesDialog::Transfer(settings::Settings& values, Direction direction) {
+  Move(AlwaysOnTop, values.AlwaysOnTop, direction);
+  Move(AboutBox, values.AboutBox, direction);
+  Move(Timer, values.Timer, direction);
+  Move(ShowMinMax, values.ShowMinMax, direction);
+  Move(SpdSenIcon, values.SpdSenIcon, direction);
+  Move(StartMin, values.StartMin, direction);
+}
+
+bool RunPropertiesDialog(HWND owner, const ui::Shell* shell, settings::Settings& values) {
+  PropertiesDialog dialog(owner, shell);
+  dialog.Transfer(values, PropertiesDialog::Direction::ToDialog);
+  if (dialog.DoModal() != IDOK) return false;
+  dialog.Transfer(values, PropertiesDialog::Direction::ToSettings);
+  return true;
 }
 
 INT_PTR PropertiesDialog::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam, bool& handled) {
