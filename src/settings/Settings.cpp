@@ -4,16 +4,16 @@ namespace settings {
 
 const char* const SettingsSection = "Settings";
 
-void LoadSettings(SettingsStore& store, Settings& settings) {
-  Load(store, settings, Values);
+void LoadSettings(SettingsStore& store, Settings& values) {
+  Load(store, values, Values);
 }
 
-void SaveSettings(SettingsStore& store, const Settings& settings) {
-  Save(store, settings, Values);
+void SaveSettings(SettingsStore& store, const Settings& values) {
+  Save(store, values, Values);
 }
 
-bool SaveSettingsAfterRun(SettingsStore& store, const Settings& settings, intptr_t runResult) {
-  return SaveAfterRun(store, settings, runResult, Values);
+bool SaveSettingsAfterRun(SettingsStore& store, const Settings& values, intptr_t runResult) {
+  return SaveAfterRun(store, values, runResult, Values);
 }
 
 }  // namespace settings

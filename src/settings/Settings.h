@@ -13,13 +13,13 @@ extern const char* const SettingsSection;
 
 // The seven settings, named as their registry values. Every switch counts as on when nonzero.
 struct Settings {
-  int32_t Timer = 0;
-  int32_t AlwaysOnTop = 0;
-  int32_t AboutBox = 0;
-  int32_t Advanced = 0;
-  int32_t SpdSenIcon = 0;
-  int32_t StartMin = 0;
-  int32_t ShowMinMax = 0;
+  int32_t Timer = 0;        // the sampling period in ms; 0 or less: no sampling
+  int32_t AlwaysOnTop = 0;  // the monitor window stays above other windows
+  int32_t AboutBox = 0;     // the About box shows while the window sets itself up
+  int32_t Advanced = 0;     // the tray menu keeps CPU Information and Manual Selection
+  int32_t SpdSenIcon = 0;   // the tray icon follows the speed
+  int32_t StartMin = 0;     // the window starts hidden in the tray
+  int32_t ShowMinMax = 0;   // the chart also draws the scaling window's limits
 };
 
 // One stored value of a settings record `Model`. A read passes `absent` as its default; reading
@@ -90,8 +90,8 @@ bool SaveAfterRun(SettingsStore& store, const Model& model, intptr_t runResult,
 }
 
 // The program's settings over `Values`.
-void LoadSettings(SettingsStore& store, Settings& settings);
-void SaveSettings(SettingsStore& store, const Settings& settings);
-bool SaveSettingsAfterRun(SettingsStore& store, const Settings& settings, intptr_t runResult);
+void LoadSettings(SettingsStore& store, Settings& values);
+void SaveSettings(SettingsStore& store, const Settings& values);
+bool SaveSettingsAfterRun(SettingsStore& store, const Settings& values, intptr_t runResult);
 
 }  // namespace settings
