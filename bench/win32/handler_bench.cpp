@@ -20,10 +20,10 @@
 #include "BaselineTick.h"
 #include "BenchStats.h"
 #include "ProcessObjects.h"
-#include "app/Settings.h"
 #include "app/SystemShell.h"
 #include "monitor/MonitorDialog.h"
 #include "processor/Win32Platform.h"
+#include "settings/Settings.h"
 #include "sim/SimDriverPort.h"
 #include "sim/SimProcessor.h"
 #include "support/TestSupport.h"
@@ -224,7 +224,7 @@ int main(int argc, char** argv) {
       &cpuid, &port, &pci, nullptr, ReadWindowsVersion(), app::SystemShell()};
 
   support::MemoryStore store;
-  app::AppSettings settings = support::DefaultSettings(0);
+  settings::Settings settings = support::DefaultSettings(0);
   settings.Timer = QuietTimer;
   auto dialog = std::make_unique<monitor::MonitorDialog>(settings, store, platform);
   if (!dialog->Create()) {

@@ -14,11 +14,11 @@
 #include <vector>
 
 #include "BenchStats.h"
-#include "app/Settings.h"
 #include "app/SystemShell.h"
 #include "monitor/MonitorDialog.h"
 #include "processor/MsrRequest.h"
 #include "processor/Win32Platform.h"
+#include "settings/Settings.h"
 #include "sim/SimDriverPort.h"
 #include "sim/SimProcessor.h"
 #include "support/TestSupport.h"
@@ -51,7 +51,7 @@ SetUpRun TimeSetUp(sim::Profile profile) {
   monitor::Platform platform = {&processor,        &port, &pci, &TimedSleep, ReadWindowsVersion(),
                                 app::SystemShell()};
   support::MemoryStore store;
-  app::AppSettings settings = support::DefaultSettings(0);
+  settings::Settings settings = support::DefaultSettings(0);
   g_sleeps = 0;
   g_sleptMs = 0;
   SetUpRun run;

@@ -13,16 +13,16 @@ namespace app {
 const char* const InstanceMutexName = "{7C1E93A0-2B64-4A1F-9F3C-00105A6E4D21}";
 const char* const CompanyKey = product::CompanyKey;
 
-int MonitorApp::Run(const monitor::Platform& platform, app::SettingsStore& store) {
+int MonitorApp::Run(const monitor::Platform& platform, settings::SettingsStore& store) {
   instanceMutex = ::CreateMutexA(nullptr, FALSE, InstanceMutexName);
   int exitCode = 0;
   if (::GetLastError() == ERROR_ALREADY_EXISTS) {
     ui::AppMessageBox(&platform.shell, IDS_ALREADY_RUNNING, MB_OK);
   } else {
-    app::LoadSettings(store, *this);
+    settings::LoadSettings(store, *this);
     monitor::MonitorDialog window(*this, store, platform);
     INT_PTR result = window.DoModal();
-    app::SaveSettingsAfterRun(store, *this, result);
+    settings::SaveSettingsAfterRun(store, *this, result);
     exitCode = static_cast<int>(window.ExitCode());
   }
   if (instanceMutex != nullptr) ::CloseHandle(instanceMutex);

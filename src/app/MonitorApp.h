@@ -4,18 +4,18 @@
 
 #include <windows.h>
 
-#include "app/Settings.h"
 #include "monitor/Platform.h"
+#include "settings/Settings.h"
 
 namespace app {
 
 extern const char* const InstanceMutexName;
 extern const char* const CompanyKey;
 
-class MonitorApp : public app::AppSettings {
+class MonitorApp : public settings::Settings {
  public:
   // Start-up, the modal run and the exit routine; returns the process exit status.
-  int Run(const monitor::Platform& platform, app::SettingsStore& store);
+  int Run(const monitor::Platform& platform, settings::SettingsStore& store);
 
   HANDLE instanceMutex = nullptr;
 };

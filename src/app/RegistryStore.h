@@ -1,12 +1,12 @@
 // The settings store on the per-user registry: HKCU\Software\<company>\<application>\<section>.
 #pragma once
 
-#include "app/Settings.h"
+#include "settings/SettingsStore.h"
 #include "ui/AppName.h"
 
 namespace app {
 
-class RegistryStore : public app::SettingsStore {
+class RegistryStore : public settings::SettingsStore {
  public:
   RegistryStore(const char* company, const char* application);
 

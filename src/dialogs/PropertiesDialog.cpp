@@ -18,23 +18,34 @@ const ui::MessageEntry<PropertiesDialog> PropertiesDialog::Messages[] = {
 PropertiesDialog::PropertiesDialog(HWND owner, const ui::Shell* shell)
     : ui::Dialog(IDD_PROPERTIES, owner, shell) {}
 
-PropertiesDialog::PropertiesDialog(const app::AppSettings& settings, HWND owner,
-                                   const ui::Shell* shell)
-    : ui::Dialog(IDD_PROPERTIES, owner, shell),
-      AlwaysOnTop(settings.AlwaysOnTop),
-      AboutBox(settings.AboutBox),
-      Timer(static_cast<uint32_t>(settings.Timer)),
-      ShowMinMax(settings.ShowMinMax),
-      SpdSenIcon(settings.SpdSenIcon),
-      StartMin(settings.StartMin) {}
+namespace {
 
-void PropertiesDialog::SaveTo(app::AppSettings& settings) const {
-  settings.AlwaysOnTop = AlwaysOnTop;
-  settings.AboutBox = AboutBox;
-  settings.Timer = static_cast<int32_t>(Timer);
-  settings.ShowMinMax = ShowMinMax;
-  settings.SpdSenIcon = SpdSenIcon;
-  settings.StartMin = StartMin;
+template <class Member, class Value>
+void Move(Member& member, Value& value, PropertiesDialog::Direction direction) {
+  if (direction == PropertiesDialog::Direction::ToDialog) {
+    member = static_cast<Member>(value);
+  } else {
+    value = static_cast<Value>(member);
+  }
+}
+
+}  // namespace
+
+void PropertiesDialog::Transfer(settings::Settings& values, Direction direction) {
+  Move(AlwaysOnTop, values.AlwaysOnTop, direction);
+  Move(AboutBox, values.AboutBox, direction);
+  Move(Timer, values.Timer, direction);
+  Move(ShowMinMax, values.ShowMinMax, direction);
+  Move(SpdSenIcon, values.SpdSenIcon, direction);
+  Move(StartMin, values.StartMin, direction);
+}
+
+bool RunPropertiesDialog(HWND owner, const ui::Shell* shell, settings::Settings& values) {
+  PropertiesDialog dialog(owner, shell);
+  dialog.Transfer(values, PropertiesDialog::Direction::ToDialog);
+  if (dialog.DoModal() != IDOK) return false;
+  dialog.Transfer(values, PropertiesDialog::Direction::ToSettings);
+  return true;
 }
 
 INT_PTR PropertiesDialog::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam, bool& handled) {

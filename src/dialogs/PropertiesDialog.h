@@ -6,7 +6,7 @@
 
 #include <cstdint>
 
-#include "app/Settings.h"
+#include "settings/Settings.h"
 #include "ui/Dialog.h"
 #include "ui/Window.h"
 
@@ -23,11 +23,11 @@ class PropertiesDialog : public ui::Dialog {
 
   // Without an owner the dialog is owned by the main window when it runs.
   explicit PropertiesDialog(HWND owner = nullptr, const ui::Shell* shell = nullptr);
-  explicit PropertiesDialog(const app::AppSettings& settings, HWND owner = nullptr,
-                            const ui::Shell* shell = nullptr);
 
-  // The six values back into the settings ("Advanced" is not the dialog's).
-  void SaveTo(app::AppSettings& settings) const;
+  // The six values between the settings and the dialog's members, both ways in the same order
+  // ("Advanced" is not the dialog's).
+  enum class Direction { ToDialog, ToSettings };
+  void Transfer(settings::Settings& values, Direction direction);
 
   ui::Window intervalSpin;
   int32_t AlwaysOnTop = 0;
@@ -45,5 +45,9 @@ class PropertiesDialog : public ui::Dialog {
  private:
   static const ui::MessageEntry<PropertiesDialog> Messages[];
 };
+
+// Runs Properties on `values`; on OK returns true with the six values updated, otherwise leaves
+// them as they were.
+bool RunPropertiesDialog(HWND owner, const ui::Shell* shell, settings::Settings& values);
 
 }  // namespace dialogs

@@ -26,11 +26,8 @@ INT_PTR MonitorDialog::OnCpuInformation(WPARAM, LPARAM) {
 
 INT_PTR MonitorDialog::OnProperties(WPARAM, LPARAM) {
   RunFromTray(ID_PROPERTIES, [this] {
-    dialogs::PropertiesDialog dialog(*app, Hwnd(), &platform_.shell);
-    if (dialog.DoModal() != IDOK) return;
-    dialog.SaveTo(*app);
-    ::KillTimer(Hwnd(), SampleTimer);
-    timerId = 0;
+    if (!dialogs::RunPropertiesDialog(Hwnd(), &platform_.shell, *app)) return;
+    StopTimer();
     // The next tick finds the chart full, clears it and starts again at the left edge.
     chartModel.Restart();
     // An interval that is not positive as a signed number means no sampling at all.

@@ -63,11 +63,11 @@ const ui::MessageEntry<MonitorDialog> MonitorDialog::Messages[] = {
     {WM_COMMAND, ID_MANUAL_SELECTION, 0, &MonitorDialog::OnManualSelection},
 };
 
-MonitorDialog::MonitorDialog(app::AppSettings& settings, app::SettingsStore& store,
+MonitorDialog::MonitorDialog(settings::Settings& values, settings::SettingsStore& store,
                              const Platform& platform, HWND parent)
     : ui::Dialog(IDD_MONITOR, parent, &platform_.shell),
       platform_(platform),
-      app(&settings),
+      app(&values),
       tray(platform_.shell, platform_.windows),
       driver(*platform.driverPort),
       icon(::LoadIconA(::GetModuleHandleA(nullptr), MAKEINTRESOURCEA(IDI_APPLICATION_ICON))),

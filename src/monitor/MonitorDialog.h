@@ -4,7 +4,6 @@
 
 #include <windows.h>
 
-#include "app/Settings.h"
 #include "monitor/ChartModel.h"
 #include "monitor/ChartPainter.h"
 #include "monitor/Platform.h"
@@ -12,6 +11,7 @@
 #include "processor/ProcessorInfo.h"
 #include "processor/ProcessorState.h"
 #include "processor/StepTable.h"
+#include "settings/Settings.h"
 #include "tray/SystemTray.h"
 #include "ui/Dialog.h"
 
@@ -39,12 +39,12 @@ class MonitorDialog : public ui::Dialog {
   Platform platform_;
 
  public:
-  MonitorDialog(app::AppSettings& settings, app::SettingsStore& store, const Platform& platform,
-                HWND parent = nullptr);
+  MonitorDialog(settings::Settings& values, settings::SettingsStore& store,
+                const Platform& platform, HWND parent = nullptr);
   ~MonitorDialog() override;
 
   // State shared with the tray, the dialogs and the tests.
-  app::AppSettings* app;
+  settings::Settings* app;
   tray::CSystemTray tray;
   BOOL visible = FALSE;
   RECT fullWindowRect = {0, 0, 0, 0};
@@ -118,7 +118,7 @@ class MonitorDialog : public ui::Dialog {
 
   static const ui::MessageEntry<MonitorDialog> Messages[];
 
-  app::SettingsStore* store_;
+  settings::SettingsStore* store_;
   UINT exitCode_ = 0;
   bool limitBoxOpen_ = false;
   bool policyBoxOpen_ = false;

@@ -6,14 +6,15 @@
 #pragma once
 
 #include <cstring>
+#include <iterator>
 #include <map>
 #include <string>
 
 #include "FuzzBytes.h"
 #include "FuzzSetupTarget.h"
-#include "app/Settings.h"
 #include "base/ParseUnsigned.h"
 #include "monitor/ChartModel.h"
+#include "settings/Settings.h"
 
 namespace fuzz {
 
@@ -65,12 +66,12 @@ inline const char* FuzzIntervalField(const uint8_t* data, size_t size) {
 
 // A store whose every read answers with whatever the input says was stored; each value is
 // absent, the sentinel, or any 32-bit number.
-class ArbitraryStore : public app::SettingsStore {
+class ArbitraryStore : public settings::SettingsStore {
  public:
   explicit ArbitraryStore(Bytes& in) : in_(in) {}
 
   int32_t ReadInt(const char* section, const char* name, int32_t defaultValue) override {
-    if (std::strcmp(section, app::SettingsSection) != 0) wrongSection = true;
+    if (std::strcmp(section, settings::SettingsSection) != 0) wrongSection = true;
     int32_t answer = defaultValue;
     switch (in_.Below(4)) {
       case 0:
@@ -90,7 +91,7 @@ class ArbitraryStore : public app::SettingsStore {
   }
 
   void WriteInt(const char* section, const char* name, int32_t value) override {
-    if (std::strcmp(section, app::SettingsSection) != 0) wrongSection = true;
+    if (std::strcmp(section, settings::SettingsSection) != 0) wrongSection = true;
     written[name] = value;
     ++writes;
   }
@@ -107,44 +108,44 @@ class ArbitraryStore : public app::SettingsStore {
 inline const char* FuzzSettingsLoad(const uint8_t* data, size_t size) {
   Bytes in(data, size);
   ArbitraryStore store(in);
-  app::AppSettings s;
-  app::LoadSettings(store, s);
+  settings::Settings s;
+  settings::LoadSettings(store, s);
   if (store.wrongSection) return "a setting outside the Settings section";
-  if (store.read.size() != 7) return "not all seven settings were read";
-  if (store.written.count("Advanced") != 0) return "Advanced was written";
-  if (s.Advanced != store.read["Advanced"]) return "Advanced is not the value read";
-  struct Switch {
-    const char* name;
-    int32_t value;
-    int32_t sentinel;
-    int32_t fallback;
-  };
-  const Switch loaded[] = {
-      {"AlwaysOnTop", s.AlwaysOnTop, 255, 1}, {"SpdSenIcon", s.SpdSenIcon, 255, 0},
-      {"AboutBox", s.AboutBox, 255, 0},       {"StartMin", s.StartMin, 255, 0},
-      {"ShowMinMax", s.ShowMinMax, 255, 0},   {"Timer", s.Timer, 0, 100}};
+  if (store.read.size() != std::size(settings::Values)) return "not every setting was read";
   int expectedWrites = 0;
-  for (const Switch& one : loaded) {
-    int32_t stored = store.read[one.name];
-    if (stored == one.sentinel) {
+  int owned = 0;
+  for (const auto& one : settings::Values) {
+    const int32_t stored = store.read[one.name];
+    const int32_t value = s.*one.member;
+    if (one.owned) ++owned;
+    if (stored == one.absent || stored < one.low || stored > one.high) {
+      if (value != one.defaultValue) return "a missing setting did not get its default";
+      if (!one.owned) {
+        if (store.written.count(one.name) != 0)
+          return "a setting the program only reads was written";
+        continue;
+      }
       ++expectedWrites;
-      if (one.value != one.fallback) return "a missing setting did not get its default";
       auto w = store.written.find(one.name);
-      if (w == store.written.end() || w->second != one.fallback) return "a default not written";
+      if (w == store.written.end() || w->second != one.defaultValue) return "a default not written";
     } else {
-      if (one.value != stored) return "a stored setting was changed";
+      if (value != stored) return "a stored setting was changed";
       if (store.written.count(one.name) != 0) return "a present setting was written";
     }
   }
   if (store.writes != expectedWrites) return "more writes than missing settings";
 
-  // Saving writes back exactly what is in memory, and never "Advanced".
+  // Saving writes back exactly what is in memory, and only the settings the program owns.
   store.written.clear();
   store.writes = 0;
-  app::SaveSettings(store, s);
-  if (store.writes != 6 || store.written.count("Advanced") != 0) return "save wrote the wrong set";
-  for (const Switch& one : loaded) {
-    if (store.written[one.name] != one.value) return "save wrote a value other than the member";
+  settings::SaveSettings(store, s);
+  if (store.writes != owned) return "save wrote the wrong set";
+  for (const auto& one : settings::Values) {
+    if (!one.owned) {
+      if (store.written.count(one.name) != 0) return "save wrote a setting it only reads";
+    } else if (store.written[one.name] != s.*one.member) {
+      return "save wrote a value other than the member";
+    }
   }
   return nullptr;
 }

@@ -10,7 +10,7 @@
 #include <utility>
 #include <vector>
 
-#include "app/Settings.h"
+#include "settings/Settings.h"
 #include "support/PrintText.h"
 
 #ifdef _WIN32
@@ -24,7 +24,7 @@
 namespace support {
 
 // Settings in memory: every read and write recorded, in order.
-class MemoryStore : public app::SettingsStore {
+class MemoryStore : public settings::SettingsStore {
  public:
   int32_t ReadInt(const char* section, const char* name, int32_t defaultValue) override {
     sections.insert(section);
@@ -54,16 +54,23 @@ class MemoryStore : public app::SettingsStore {
 };
 
 // The settings a first start loads, with "Advanced" as given.
-inline app::AppSettings DefaultSettings(int32_t advanced = 1) {
-  app::AppSettings settings;
-  settings.Timer = 100;
-  settings.AlwaysOnTop = 1;
-  settings.AboutBox = 0;
-  settings.Advanced = advanced;
-  settings.SpdSenIcon = 0;
-  settings.StartMin = 0;
-  settings.ShowMinMax = 0;
-  return settings;
+inline settings::Settings DefaultSettings(int32_t advanced = 1) {
+  settings::Settings values;
+  for (const auto& value : settings::Values) values.*value.member = value.defaultValue;
+  values.Advanced = advanced;
+  return values;
+}
+
+// The names the program writes back at the end of a run, in their order.
+inline const std::vector<std::string>& SavedSettings() {
+  static const std::vector<std::string> names = [] {
+    std::vector<std::string> owned;
+    for (const auto& value : settings::Values) {
+      if (value.owned) owned.push_back(value.name);
+    }
+    return owned;
+  }();
+  return names;
 }
 
 #ifdef _WIN32

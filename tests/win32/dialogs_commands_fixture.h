@@ -10,10 +10,10 @@
 #include <memory>
 #include <vector>
 
-#include "app/Settings.h"
 #include "monitor/MonitorDialog.h"
 #include "processor/MsrRequest.h"
 #include "resources/resource.h"
+#include "settings/Settings.h"
 #include "sim/SimDriverPort.h"
 #include "sim/SimProcessor.h"
 #include "support/TestShell.h"
@@ -100,7 +100,7 @@ class DialogCommandsTest : public ::testing::Test {
   sim::SimDriverPort port;
   sim::SimPci pci;
   MemoryStore store;
-  app::AppSettings settings;
+  settings::Settings settings;
   monitor::Platform platform = {};
   std::unique_ptr<monitor::MonitorDialog> monitor;
 };

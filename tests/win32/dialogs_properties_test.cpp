@@ -28,7 +28,11 @@ void Click(HWND dialog, int id) {
 // What a user sees and does: the dialog is on screen, the field is typed into, OK is pressed.
 class PropertiesDialogTest : public ::testing::Test {
  protected:
-  void SetUp() override { ui::StartUp(); }
+  void SetUp() override {
+    ui::StartUp();
+    settings::Settings values = support::DefaultSettings();
+    dialog.Transfer(values, PropertiesDialog::Direction::ToDialog);
+  }
 
   void Open() {
     ASSERT_TRUE(dialog.Create());
@@ -39,7 +43,7 @@ class PropertiesDialogTest : public ::testing::Test {
   void Type(const char* text) { ::SetWindowTextA(Field(), text); }
 
   support::BoxRecording boxes;
-  PropertiesDialog dialog{support::DefaultSettings(), nullptr, &support::TestShell()};
+  PropertiesDialog dialog{nullptr, &support::TestShell()};
 };
 
 TEST_F(PropertiesDialogTest, OpensWithTheCurrentValues) {
@@ -91,6 +95,18 @@ TEST_F(PropertiesDialogTest, EverySwitchGoesBothWaysThroughItsOwnBox) {
   EXPECT_EQ(dialog.StartMin, 1);
   EXPECT_EQ(dialog.Timer, 100u);
   EXPECT_TRUE(support::Boxes().empty());
+
+  // Back into the settings, each member into its own value; "Advanced" is not the dialog's.
+  settings::Settings values = support::DefaultSettings(7);
+  dialog.Timer = 4000000000u;
+  dialog.Transfer(values, PropertiesDialog::Direction::ToSettings);
+  EXPECT_EQ(values.AlwaysOnTop, 1);
+  EXPECT_EQ(values.AboutBox, 0);
+  EXPECT_EQ(values.ShowMinMax, 1);
+  EXPECT_EQ(values.SpdSenIcon, 1);
+  EXPECT_EQ(values.StartMin, 1);
+  EXPECT_EQ(values.Timer, static_cast<int32_t>(4000000000u));
+  EXPECT_EQ(values.Advanced, 7);
 }
 
 TEST_F(PropertiesDialogTest, AStoredSwitchOutsideTheRuleShowsUncheckedAndBecomesZero) {

@@ -312,7 +312,7 @@ TEST_F(MonitorCommands, EndOfSessionWritesTheSixSettings) {
   ::SendMessageA(Window(), WM_ENDSESSION, FALSE, 0);
   EXPECT_TRUE(store.writes.empty());
   ::SendMessageA(Window(), WM_ENDSESSION, TRUE, 0);
-  EXPECT_EQ(store.WrittenNames(), SixSettings());
+  EXPECT_EQ(store.WrittenNames(), SavedSettings());
   EXPECT_EQ(store.values["SpdSenIcon"], 1);
   EXPECT_EQ(store.values["Timer"], 250);
   EXPECT_EQ(store.values["AlwaysOnTop"], 1);

@@ -14,9 +14,9 @@
 #include <vector>
 
 #include "app/MonitorApp.h"
-#include "app/Settings.h"
 #include "monitor/MonitorDialog.h"
 #include "resources/resource.h"
+#include "settings/Settings.h"
 #include "sim/SimDriverPort.h"
 #include "sim/SimProcessor.h"
 #include "support/TestShell.h"
@@ -44,11 +44,7 @@ using support::ShellCall;
 using support::ShellOpenCall;
 using support::ShellSeen;
 
-inline const std::vector<std::string>& SixSettings() {
-  static const std::vector<std::string> names = {"AlwaysOnTop", "SpdSenIcon", "AboutBox",
-                                                 "StartMin",    "ShowMinMax", "Timer"};
-  return names;
-}
+using support::SavedSettings;
 
 // ---- Everything the seams saw, in one order ----
 
@@ -317,7 +313,7 @@ class MonitorFixture : public ::testing::Test {
                                            IMAGE_ICON, 16, 16, LR_SHARED));
   }
 
-  app::AppSettings settings;
+  settings::Settings settings;
   MemoryStore store;
   std::unique_ptr<sim::SimProcessor> processor;
   std::unique_ptr<sim::SimDriverPort> port;

@@ -24,7 +24,7 @@ class MonitorSettings : public MonitorFixture {
   }
 
   size_t writesBeforeShown = 0;
-  app::AppSettings runSettings;
+  settings::Settings runSettings;
 };
 
 TEST_F(MonitorSettings, StartMinHidesTheWindowBeforeItIsShown) {
@@ -111,20 +111,23 @@ TEST_F(MonitorSettings, AlwaysOnTopDecidesTheTopmostStyle) {
   EXPECT_EQ(::GetWindowLongA(Window(), GWL_EXSTYLE) & WS_EX_TOPMOST, 0);
 }
 
-TEST_F(MonitorSettings, FirstStartWritesSixDefaultsAndNeverAdvanced) {
+TEST_F(MonitorSettings, FirstStartWritesEveryDefaultBeforeTheWindowAndNeverAdvanced) {
   EXPECT_EQ(RunEndingWith(WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED)), 0);
-  const std::vector<std::string> reads = {"Advanced", "AlwaysOnTop", "SpdSenIcon", "AboutBox",
-                                          "StartMin", "ShowMinMax",  "Timer"};
+  std::vector<std::string> reads;
+  for (const auto& value : settings::Values) reads.push_back(value.name);
   EXPECT_EQ(store.reads, reads);
-  EXPECT_EQ(store.WrittenNames(), SixSettings());
-  EXPECT_EQ(writesBeforeShown, 6u);
+  EXPECT_EQ(store.WrittenNames(), SavedSettings());
+  EXPECT_EQ(writesBeforeShown, SavedSettings().size());
+  const settings::Settings defaults = support::DefaultSettings(0);
+  for (const auto& value : settings::Values) {
+    SCOPED_TRACE(value.name);
+    EXPECT_EQ(store.values.count(value.name), value.owned ? 1u : 0u);
+    if (value.owned) {
+      EXPECT_EQ(store.values[value.name], value.defaultValue);
+    }
+    EXPECT_EQ(runSettings.*value.member, defaults.*value.member);
+  }
   EXPECT_EQ(store.values.count("Advanced"), 0u);
-  EXPECT_EQ(store.values["AlwaysOnTop"], 1);
-  EXPECT_EQ(store.values["SpdSenIcon"], 0);
-  EXPECT_EQ(store.values["AboutBox"], 0);
-  EXPECT_EQ(store.values["StartMin"], 0);
-  EXPECT_EQ(store.values["ShowMinMax"], 0);
-  EXPECT_EQ(store.values["Timer"], 100);
   EXPECT_EQ(runSettings.Timer, 100);
   EXPECT_EQ(runSettings.AlwaysOnTop, 1);
 }
@@ -136,7 +139,7 @@ TEST_F(MonitorSettings, EnterWritesTheSixSettingsBackEscapeWritesNothing) {
   EXPECT_TRUE(store.writes.empty());
 
   EXPECT_EQ(RunEndingWith(WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED)), 0);
-  EXPECT_EQ(store.WrittenNames(), SixSettings());
+  EXPECT_EQ(store.WrittenNames(), SavedSettings());
   EXPECT_EQ(store.values["Timer"], 250);
   EXPECT_EQ(store.values["SpdSenIcon"], 1);
   EXPECT_EQ(store.values["Advanced"], 7);
@@ -149,7 +152,7 @@ TEST_F(MonitorSettings, EscapeKeyAndCloseCommandEndTheRunAsCancelAndOk) {
   EXPECT_EQ(RunEndingWith(WM_KEYDOWN, VK_ESCAPE), 0);
   EXPECT_TRUE(store.writes.empty());
   EXPECT_EQ(RunEndingWith(WM_COMMAND, ID_CLOSE), 0);
-  EXPECT_EQ(store.WrittenNames(), SixSettings());
+  EXPECT_EQ(store.WrittenNames(), SavedSettings());
 }
 
 TEST_F(MonitorSettings, SetUpFailureEndsTheRunWithStatusOneAndWritesNothingBack) {
@@ -196,15 +199,15 @@ TEST_F(MonitorSettings, StartMinStaysHiddenThroughTheModalRun) {
 }
 
 TEST_F(MonitorSettings, RunResultDecidesTheWriteBack) {
-  app::AppSettings values;
+  settings::Settings values;
   values.Timer = 321;
   for (intptr_t result :
        {intptr_t{IDCANCEL}, intptr_t{-1}, intptr_t{0}, intptr_t{monitor::SetupFailedResult}}) {
-    EXPECT_FALSE(app::SaveSettingsAfterRun(store, values, result));
+    EXPECT_FALSE(settings::SaveSettingsAfterRun(store, values, result));
   }
   EXPECT_TRUE(store.writes.empty());
-  EXPECT_TRUE(app::SaveSettingsAfterRun(store, values, IDOK));
-  EXPECT_EQ(store.WrittenNames(), SixSettings());
+  EXPECT_TRUE(settings::SaveSettingsAfterRun(store, values, IDOK));
+  EXPECT_EQ(store.WrittenNames(), SavedSettings());
   EXPECT_EQ(store.values["Timer"], 321);
 }
 }  // namespace

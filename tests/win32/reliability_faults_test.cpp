@@ -230,7 +230,7 @@ TEST_F(ReliabilityFaults, RefusedLimitReadsNeverStackTheirBoxes) {
   }
   EXPECT_GE(ticksInsideBoxes, 15);
   // The run ended normally and saved.
-  EXPECT_EQ(store.WrittenNames(), SixSettings());
+  EXPECT_EQ(store.WrittenNames(), SavedSettings());
   EXPECT_EQ(store.values["ShowMinMax"], 1);
   EXPECT_EQ(IconsLeft(), 0);
 }
@@ -264,7 +264,7 @@ TEST_F(ReliabilityFaults, RefusedPolicyWritesShowTheirBoxAndTheProgramGoesOn) {
   EXPECT_EQ(marks[1], std::vector<UINT>{ID_PERFORMANCE});
   EXPECT_EQ(marks[2], std::vector<UINT>{ID_ECONOMY});
   EXPECT_EQ(processor->Performance(), performanceBefore);
-  EXPECT_EQ(store.WrittenNames(), SixSettings());
+  EXPECT_EQ(store.WrittenNames(), SavedSettings());
   EXPECT_EQ(IconsLeft(), 0);
 }
 
@@ -286,7 +286,7 @@ TEST_F(ReliabilityFaults, RefusedManualSelectionWriteShowsTheErrorBoxAndKeepsThe
   EXPECT_EQ(Seen().dialogs, std::vector<int>{IDD_MANUALSELECTION});
   EXPECT_EQ(processor->WindowLower(), lower);
   EXPECT_EQ(processor->WindowUpper(), upper);
-  EXPECT_EQ(store.WrittenNames(), SixSettings());
+  EXPECT_EQ(store.WrittenNames(), SavedSettings());
   EXPECT_EQ(IconsLeft(), 0);
 }
 
