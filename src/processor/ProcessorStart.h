@@ -15,7 +15,7 @@
 
 // Which failure happened; the window layer has the words for each.
 struct SetupOutcome {
-  enum class Kind {
+  enum class Kind : uint8_t {
     Ok,
     WrongVendor,
     VaristepAbsent,
@@ -24,13 +24,15 @@ struct SetupOutcome {
     RequestRefused,
   };
 
+  // Eight bytes in all, which the i686 build returns in registers rather than through memory.
   Kind kind = Kind::Ok;
-  uint32_t openError = 0;
   // True for every failure but VaristepAbsent: the window layer then exits with status 1.
   bool endsProcess = false;
+  uint32_t openError = 0;
 
   bool IsOk() const { return kind == Kind::Ok; }
 };
+static_assert(sizeof(SetupOutcome) == 8, "every set-up step returns one");
 
 // The waits of the sweep; null means do not wait.
 using SleepFn = void (*)(uint32_t ms);
