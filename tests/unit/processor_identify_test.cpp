@@ -7,10 +7,13 @@
 
 #include "processor/MsrRequest.h"
 #include "processor/ProcessorStart.h"
+#include "processor_rig.h"
 #include "sim/SimProcessor.h"
 #include "support/PrintText.h"
 
 namespace {
+
+using processor_test::Rig;
 
 uint32_t Pack(const char* text, size_t offset, size_t length) {
   uint32_t word = 0;
@@ -30,20 +33,6 @@ void SetBrandChunk(CpuidRaw& raw, int index, const char* text, size_t length) {
   raw.answer[CpuidRaw::BrandFirst + index] = {Pack(text, 0, length), Pack(text, 4, length),
                                               Pack(text, 8, length), Pack(text, 12, length)};
 }
-
-// Every leaf the processor is asked, in order, on the way to the simulated one.
-class LeafLog : public CpuidSource {
- public:
-  explicit LeafLog(sim::SimProcessor& cpu) : cpu_(cpu) {}
-  CpuidResult Query(uint32_t leaf) override {
-    leaves.push_back(leaf);
-    return cpu_.Query(leaf);
-  }
-  std::vector<uint32_t> leaves;
-
- private:
-  sim::SimProcessor& cpu_;
-};
 
 // The identification leaves of a simulated processor, as set-up reads them.
 CpuidRaw RawOf(const sim::SimConfig& config) {
@@ -89,14 +78,15 @@ void ExpectRefused(const SetupOutcome& outcome) {
 }
 
 TEST(CpuidRaw, IdentificationReadsEachLeafOnceInOrderAndTheSerialLeafApart) {
-  sim::SimProcessor cpu;
-  LeafLog log(cpu);
+  Rig rig;
+  sim::SimProcessor& cpu = rig.cpu;
+  std::vector<uint32_t>& leaves = rig.cpuid.leaves;
   CpuidRaw raw;
-  ReadCpuidRaw(log, CpuidStage::Identification, raw);
+  ReadCpuidRaw(rig.cpuid, CpuidStage::Identification, raw);
   const std::vector<uint32_t> identification = {
       LeafExtendedVendor, LeafSignature, LeafRevision, LeafBrandFirst,
       LeafBrandFirst + 1, LeafBrandLast, LeafL2Cache,  LeafXtlVersion};
-  EXPECT_EQ(log.leaves, identification);
+  EXPECT_EQ(leaves, identification);
   for (int slot = 0; slot < CpuidRaw::SerialNumber; ++slot) {
     const CpuidResult expected = cpu.Query(RawLeaf[slot]);
     EXPECT_EQ(raw.answer[slot].eax, expected.eax) << slot;
@@ -107,9 +97,9 @@ TEST(CpuidRaw, IdentificationReadsEachLeafOnceInOrderAndTheSerialLeafApart) {
   // Not read yet: the register decides whether it ever is.
   EXPECT_EQ(raw[CpuidRaw::SerialNumber].ebx, 0u);
 
-  log.leaves.clear();
-  ReadCpuidRaw(log, CpuidStage::SerialNumber, raw);
-  EXPECT_EQ(log.leaves, std::vector<uint32_t>{LeafSerialNumber});
+  leaves.clear();
+  ReadCpuidRaw(rig.cpuid, CpuidStage::SerialNumber, raw);
+  EXPECT_EQ(leaves, std::vector<uint32_t>{LeafSerialNumber});
   EXPECT_EQ(raw[CpuidRaw::SerialNumber].ecx, 0x1A2B3C4Du);
   EXPECT_EQ(raw[CpuidRaw::Vendor].ebx, cpu.Query(LeafExtendedVendor).ebx);  // left as it was
 }
@@ -119,11 +109,10 @@ TEST(CpuidRaw, AnotherMakersProcessorIsAskedItsVendorOnly) {
     SCOPED_TRACE(vendor);
     sim::SimConfig config = sim::ProfileConfig(sim::Profile::Default);
     config.vendor = vendor;
-    sim::SimProcessor cpu(config);
-    LeafLog log(cpu);
+    Rig rig(config);
     CpuidRaw raw;
-    ReadCpuidRaw(log, CpuidStage::Identification, raw);
-    EXPECT_EQ(log.leaves, std::vector<uint32_t>{LeafExtendedVendor});
+    ReadCpuidRaw(rig.cpuid, CpuidStage::Identification, raw);
+    EXPECT_EQ(rig.cpuid.leaves, std::vector<uint32_t>{LeafExtendedVendor});
     EXPECT_FALSE(IsCorvalith(raw));
     EXPECT_EQ(raw[CpuidRaw::Revision].ebx, 0u);
   }
@@ -250,16 +239,15 @@ TEST(Identify, MissingVaristepIsReportedButDoesNotEndTheProcess) {
 }
 
 TEST(SerialNumber, DisabledBitSkipsCpuidLeaf3) {
-  sim::SimProcessor cpu;
-  LeafLog log(cpu);
+  Rig rig;
   CpuidRaw raw = GoodRaw();
   RecordingRegisters regs;
   regs.replyLow = SerialDisabledBit | 0x1;
   ProcessorInfo info;
-  EXPECT_TRUE(ReadSerialNumber(regs, log, raw, info).IsOk());
+  EXPECT_TRUE(ReadSerialNumber(regs, rig.cpuid, raw, info).IsOk());
   EXPECT_TRUE(info.serialDisabled);
   EXPECT_EQ(info.serialNumber, "");
-  EXPECT_TRUE(log.leaves.empty());
+  EXPECT_TRUE(rig.cpuid.leaves.empty());
   ASSERT_EQ(regs.calls.size(), 1u);
   EXPECT_FALSE(regs.calls[0].write);
   EXPECT_EQ(regs.calls[0].msr, 0x119u);
@@ -268,29 +256,27 @@ TEST(SerialNumber, DisabledBitSkipsCpuidLeaf3) {
 }
 
 TEST(SerialNumber, EnabledSerialIsThreeWordsOfLeaf3) {
-  sim::SimProcessor cpu;
-  LeafLog log(cpu);
+  Rig rig;
   CpuidRaw raw = GoodRaw();
   RecordingRegisters regs;
   regs.replyLow = ~SerialDisabledBit;  // every other bit is irrelevant
   regs.replyHigh = 0xFFFFFFFF;
   ProcessorInfo info;
-  EXPECT_TRUE(ReadSerialNumber(regs, log, raw, info).IsOk());
+  EXPECT_TRUE(ReadSerialNumber(regs, rig.cpuid, raw, info).IsOk());
   EXPECT_EQ(info.serialNumber, "0x000005431a2b3c4d5e6f7081");
-  EXPECT_EQ(log.leaves, std::vector<uint32_t>{LeafSerialNumber});
+  EXPECT_EQ(rig.cpuid.leaves, std::vector<uint32_t>{LeafSerialNumber});
   EXPECT_EQ(raw[CpuidRaw::SerialNumber].edx, 0x5E6F7081u);
 }
 
 TEST(SerialNumber, RefusedReadEndsSetUp) {
-  sim::SimProcessor cpu;
-  LeafLog log(cpu);
+  Rig rig;
   CpuidRaw raw = GoodRaw();
   RecordingRegisters regs;
   regs.refuse = true;
   ProcessorInfo info;
-  ExpectRefused(ReadSerialNumber(regs, log, raw, info));
+  ExpectRefused(ReadSerialNumber(regs, rig.cpuid, raw, info));
   EXPECT_EQ(info.serialNumber, "");
-  EXPECT_TRUE(log.leaves.empty());
+  EXPECT_TRUE(rig.cpuid.leaves.empty());
 }
 
 TEST(Policy, LowWordDecidesAndTheRequestCarries256And0) {

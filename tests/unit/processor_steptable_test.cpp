@@ -3,11 +3,11 @@
 #include <cmath>
 #include <vector>
 
-#include "steptable_rig.h"
+#include "processor_rig.h"
 
 namespace {
 
-using namespace steptable_test;
+using namespace processor_test;
 
 TEST(StepRegisters, ReadsEveryStepWithTheExactRequestWords) {
   Rig rig;

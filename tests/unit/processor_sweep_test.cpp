@@ -2,11 +2,11 @@
 // and the refusal of any request by either method.
 #include <vector>
 
-#include "steptable_rig.h"
+#include "processor_rig.h"
 
 namespace {
 
-using namespace steptable_test;
+using namespace processor_test;
 
 TEST(Sweep, PinsEveryLevelThenEachStepThenRestoresTheWindow) {
   sim::SimConfig config = Config(false);

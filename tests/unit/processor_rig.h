@@ -1,6 +1,6 @@
-// The step-table tests' processor: the simulator behind its driver, which logs every register
-// request, and the raw CPUID record set-up reads from it. The builder's own CPUID queries (the
-// sweep's live reads) and its waits are noted with the number of requests made before each.
+// The processor tests' processor: the simulator behind its driver, which logs every register
+// request, and the raw CPUID record set-up reads from it. The CPUID queries made through the rig
+// and the sweep's waits are noted with the number of requests made before each.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -15,7 +15,7 @@
 #include "sim/SimProcessor.h"
 #include "support/PrintText.h"
 
-namespace steptable_test {
+namespace processor_test {
 
 using sim::SimStep;
 
@@ -55,7 +55,7 @@ inline sim::SimConfig Config(bool stepRegisters = true,
   return config;
 }
 
-// The processor's CPUID as the builder sees it: each query noted with the requests before it.
+// The processor's CPUID as set-up sees it: each query noted with the requests before it.
 class LiveCpuid : public CpuidSource {
  public:
   LiveCpuid(sim::SimProcessor& cpu, const sim::SimDriverPort& port) : cpu_(cpu), port_(port) {}
@@ -161,4 +161,4 @@ inline void ExpectTenSteps(const StepTable& t, bool dividers) {
   }
 }
 
-}  // namespace steptable_test
+}  // namespace processor_test
