@@ -139,17 +139,10 @@ BOOL MonitorDialog::OnInitDialog() {
 
 bool MonitorDialog::SetUpProcessor() {
   DriverPath path = ChooseDriverPath(platform_.windows, processor);
-  SetupOutcome outcome = IdentifyProcessor(*platform_.cpuid, processorInfo, processor);
-  if (!outcome.IsOk()) return Fail(outcome);
-  outcome = OpenDriver(driver, path);
-  if (!outcome.IsOk()) return Fail(outcome);
-  outcome = ReadSerialNumber(driver, *platform_.cpuid, processorInfo);
-  if (!outcome.IsOk()) return Fail(outcome);
-  outcome = BuildStepTable(driver, *platform_.cpuid, platform_.pci, platform_.sleep, processor,
-                           steps, processorInfo);
-  if (!outcome.IsOk()) return Fail(outcome);
   bool performance = false;
-  outcome = ReadPolicy(driver, performance);
+  SetupOutcome outcome =
+      StartProcessor(*platform_.cpuid, driver, path, platform_.pci, platform_.sleep, processorInfo,
+                     processor, steps, performance);
   if (!outcome.IsOk()) return Fail(outcome);
   performancePolicy = performance ? TRUE : FALSE;
   policyCommand = performance ? ID_PERFORMANCE : ID_ECONOMY;

@@ -2,8 +2,6 @@
 
 #include "base/FormatText.h"
 
-#include <cstring>
-
 namespace {
 
 SetupOutcome Failure(SetupOutcome::Kind kind, bool endsProcess) {
@@ -16,6 +14,14 @@ SetupOutcome Failure(SetupOutcome::Kind kind, bool endsProcess) {
 // The words of a register, low byte first, as the processor stores them.
 void AppendBytes(uint32_t word, unsigned char* out) {
   for (int i = 0; i < 4; ++i) out[i] = static_cast<unsigned char>(word >> (8 * i));
+}
+
+// Four characters as a register holds them, the first in the low byte.
+constexpr uint32_t TextWord(const char (&text)[5]) {
+  return static_cast<uint32_t>(static_cast<unsigned char>(text[0])) |
+         static_cast<uint32_t>(static_cast<unsigned char>(text[1])) << 8 |
+         static_cast<uint32_t>(static_cast<unsigned char>(text[2])) << 16 |
+         static_cast<uint32_t>(static_cast<unsigned char>(text[3])) << 24;
 }
 
 int Byte(uint32_t word, int shift) {
@@ -57,24 +63,34 @@ SetupOutcome RequestRefusedOutcome() {
   return Failure(SetupOutcome::Kind::RequestRefused, true);
 }
 
-SetupOutcome IdentifyProcessor(CpuidSource& cpuid, ProcessorInfo& info, ProcessorState& state) {
-  CpuidResult vendor = cpuid.Query(LeafExtendedVendor);
-  unsigned char vendorText[12];
-  AppendBytes(vendor.ebx, vendorText);
-  AppendBytes(vendor.edx, vendorText + 4);
-  AppendBytes(vendor.ecx, vendorText + 8);
-  if (std::memcmp(vendorText, "CorvalithCPU", sizeof vendorText) != 0) {
-    return Failure(SetupOutcome::Kind::WrongVendor, true);
+void ReadCpuidRaw(CpuidSource& cpuid, CpuidStage stage, CpuidRaw& raw) {
+  const bool serial = stage == CpuidStage::SerialNumber;
+  const int first = serial ? CpuidRaw::SerialNumber : CpuidRaw::Vendor;
+  const int end = serial ? CpuidRaw::SlotCount : CpuidRaw::SerialNumber;
+  for (int slot = first; slot < end; ++slot) {
+    raw.answer[slot] = cpuid.Query(RawLeaf[slot]);
+    // Another maker's processor ends set-up at its vendor: nothing more is executed on it.
+    if (slot == CpuidRaw::Vendor && !IsCorvalith(raw)) return;
   }
+}
 
-  info.cpuId = HexWord(cpuid.Query(LeafSignature).eax);
+bool IsCorvalith(const CpuidRaw& raw) {
+  // "CorvalithCPU" spread over EBX, EDX, ECX.
+  const CpuidResult& vendor = raw[CpuidRaw::Vendor];
+  return vendor.ebx == TextWord("Corv") && vendor.edx == TextWord("alit") &&
+         vendor.ecx == TextWord("hCPU");
+}
 
-  CpuidResult revision = cpuid.Query(LeafRevision);
+SetupOutcome IdentifyProcessor(const CpuidRaw& raw, ProcessorInfo& info, ProcessorState& state) {
+  if (!IsCorvalith(raw)) return Failure(SetupOutcome::Kind::WrongVendor, true);
+
+  const CpuidResult& revision = raw[CpuidRaw::Revision];
+  info.cpuId = HexWord(raw[CpuidRaw::Signature].eax);
   info.cpuRevision = VersionText(true, revision.ebx, revision.ecx);
 
   info.cpuName.clear();
-  for (uint32_t leaf = LeafBrandFirst; leaf <= LeafBrandLast; ++leaf) {
-    CpuidResult chunk = cpuid.Query(leaf);
+  for (int slot = CpuidRaw::BrandFirst; slot <= CpuidRaw::BrandLast; ++slot) {
+    const CpuidResult& chunk = raw.answer[slot];
     unsigned char bytes[17] = {};
     AppendBytes(chunk.eax, bytes);
     AppendBytes(chunk.ebx, bytes + 4);
@@ -84,7 +100,7 @@ SetupOutcome IdentifyProcessor(CpuidSource& cpuid, ProcessorInfo& info, Processo
     info.cpuName += reinterpret_cast<const char*>(bytes);
   }
 
-  uint32_t l2Kbytes = cpuid.Query(LeafL2Cache).ecx >> 16;
+  uint32_t l2Kbytes = raw[CpuidRaw::L2Cache].ecx >> 16;
   uint32_t modelNibble = (revision.ebx >> 20) & 0xF;
   const ModelName& model = modelNameTable[modelNibble == 0 ? 0 : 1];
   state.voltageTable = model.voltageTable;
@@ -94,10 +110,10 @@ SetupOutcome IdentifyProcessor(CpuidSource& cpuid, ProcessorInfo& info, Processo
   FormatText(text, sizeof text, "%d KBytes", static_cast<int>(l2Kbytes));
   info.l2CacheSize = text;
 
-  CpuidResult xtl = cpuid.Query(LeafXtlVersion);
+  const CpuidResult& xtl = raw[CpuidRaw::XtlVersion];
   info.xtlVersion = VersionText(false, xtl.ebx, xtl.ecx);
 
-  state.hasVaristep = (cpuid.Query(LeafRevision).edx & VaristepFlag) != 0;
+  state.hasVaristep = (revision.edx & VaristepFlag) != 0;
   if (!state.hasVaristep) {
     return Failure(SetupOutcome::Kind::VaristepAbsent, false);
   }
@@ -113,7 +129,8 @@ SetupOutcome OpenDriver(DriverLink& driver, const DriverPath& path) {
   return outcome;
 }
 
-SetupOutcome ReadSerialNumber(RegisterIo& io, CpuidSource& cpuid, ProcessorInfo& info) {
+SetupOutcome ReadSerialNumber(RegisterIo& io, CpuidSource& cpuid, CpuidRaw& raw,
+                              ProcessorInfo& info) {
   uint32_t low = 0, high = 0;
   if (!io.ReadRegister(MsrSerialControl, FillerWord, FillerWord, low, high)) {
     return RequestRefusedOutcome();
@@ -124,7 +141,8 @@ SetupOutcome ReadSerialNumber(RegisterIo& io, CpuidSource& cpuid, ProcessorInfo&
     info.serialNumber.clear();
     return OkOutcome();
   }
-  CpuidResult serial = cpuid.Query(LeafSerialNumber);
+  ReadCpuidRaw(cpuid, CpuidStage::SerialNumber, raw);
+  const CpuidResult& serial = raw[CpuidRaw::SerialNumber];
   char text[32];
   FormatText(text, sizeof text, "0x%08lx%08lx%08lx", static_cast<unsigned long>(serial.ebx),
              static_cast<unsigned long>(serial.ecx), static_cast<unsigned long>(serial.edx));
@@ -139,4 +157,17 @@ SetupOutcome ReadPolicy(RegisterIo& io, bool& performance) {
   }
   performance = low != 0;
   return OkOutcome();
+}
+
+SetupOutcome StartProcessor(CpuidSource& cpuid, DriverLink& driver, const DriverPath& path,
+                            const PciSource* pci, SleepFn sleep, ProcessorInfo& info,
+                            ProcessorState& state, StepTable& steps, bool& performance) {
+  CpuidRaw raw;
+  ReadCpuidRaw(cpuid, CpuidStage::Identification, raw);
+  SetupOutcome outcome = IdentifyProcessor(raw, info, state);
+  if (outcome.IsOk()) outcome = OpenDriver(driver, path);
+  if (outcome.IsOk()) outcome = ReadSerialNumber(driver, cpuid, raw, info);
+  if (outcome.IsOk()) outcome = BuildStepTable(driver, raw, cpuid, pci, sleep, state, steps, info);
+  if (outcome.IsOk()) outcome = ReadPolicy(driver, performance);
+  return outcome;
 }

@@ -65,7 +65,7 @@ bool SweepSteps(RegisterIo& io, CpuidSource& cpuid, const PciSource* pci, SleepF
   for (int level = 100; level >= 0; --level) {
     uint32_t pinned = static_cast<uint32_t>(level);
     if (!io.WriteRegister(MsrScalingWindow, pinned, pinned)) return false;
-    CpuidResult now = cpuid.Query(LeafCurrentState);
+    CpuidResult now = CurrentState(cpuid);
     if (count > 0 && now.ecx == lastLevel) continue;
     lastLevel = now.ecx;
     if (count >= MaxSteps) continue;
@@ -134,8 +134,9 @@ void ComputeBitmaps(const StepTable& steps, ProcessorState& state, ProcessorInfo
 
 }  // namespace
 
-SetupOutcome BuildStepTable(RegisterIo& io, CpuidSource& cpuid, const PciSource* pci, SleepFn sleep,
-                            ProcessorState& state, StepTable& steps, ProcessorInfo& info) {
+SetupOutcome BuildStepTable(RegisterIo& io, const CpuidRaw& raw, CpuidSource& cpuid,
+                            const PciSource* pci, SleepFn sleep, ProcessorState& state,
+                            StepTable& steps, ProcessorInfo& info) {
   steps = StepTable{};
   uint32_t low = 0, high = 0;
   if (!io.ReadRegister(MsrScalingWindow, FillerWord, FillerWord, low, high)) {
@@ -144,7 +145,7 @@ SetupOutcome BuildStepTable(RegisterIo& io, CpuidSource& cpuid, const PciSource*
   steps.initialUpperLevel = static_cast<int32_t>(high);
   steps.initialLowerLevel = static_cast<int32_t>(low);
 
-  state.hasStepRegisters = (cpuid.Query(LeafRevision).edx & StepRegistersFlag) != 0;
+  state.hasStepRegisters = (raw[CpuidRaw::Revision].edx & StepRegistersFlag) != 0;
   bool built = state.hasStepRegisters ? ByRegisters(io, steps)
                                       : BySweep(io, cpuid, pci, sleep, state.osKind, steps);
   if (!built) {

@@ -82,6 +82,7 @@ class SimProcessor : public CpuidSource {
   bool Performance() const { return policyLow_ != 0; }
   uint32_t WindowLower() const { return windowLow_; }
   uint32_t WindowUpper() const { return windowHigh_; }
+  uint32_t SelectedStep() const { return selected_; }
 
  private:
   int TopIndex() const;     // highest step the window allows

@@ -97,7 +97,9 @@ inline const char* FuzzProcessorSetup(const uint8_t* data, size_t size) {
   const PciSource* pci = (in.Byte() & 1) != 0 ? &cpu : nullptr;
   ProcessorInfo info;
 
-  SetupOutcome outcome = IdentifyProcessor(cpu, info, state);
+  CpuidRaw raw;
+  ReadCpuidRaw(cpu, CpuidStage::Identification, raw);
+  SetupOutcome outcome = IdentifyProcessor(raw, info, state);
   if (info.cpuName.size() > 48) return "brand name longer than its 48 bytes";
   if (outcome.kind == SetupOutcome::Kind::WrongVendor) {
     return outcome.endsProcess ? nullptr : "a wrong vendor did not end set-up";
@@ -109,7 +111,7 @@ inline const char* FuzzProcessorSetup(const uint8_t* data, size_t size) {
   }
   if (!outcome.IsOk()) return "identification failed in an unexpected way";
 
-  outcome = ReadSerialNumber(cpu, cpu, info);
+  outcome = ReadSerialNumber(cpu, cpu, raw, info);
   if (!outcome.IsOk()) {
     return outcome.kind == SetupOutcome::Kind::RequestRefused && outcome.endsProcess
                ? nullptr
@@ -121,7 +123,7 @@ inline const char* FuzzProcessorSetup(const uint8_t* data, size_t size) {
 
   StepTable steps;
   int before = cpu.requests;
-  outcome = BuildStepTable(cpu, cpu, pci, nullptr, state, steps, info);
+  outcome = BuildStepTable(cpu, raw, cpu, pci, nullptr, state, steps, info);
   int made = cpu.requests - before;
   if (const char* broken = CheckStepTable(steps, outcome)) return broken;
   if (cpu.selectOutOfRange) return "a step select past the table";

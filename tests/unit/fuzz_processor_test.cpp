@@ -160,7 +160,9 @@ TEST(FuzzProcessor, RandomHardwareNeverBreaksTheTable) {
     cpu.pciWord = static_cast<uint32_t>(rng());
     const PciSource* pci = rng() % 3 == 0 ? nullptr : &cpu;
 
-    SetupOutcome outcome = IdentifyProcessor(cpu, info, state);
+    CpuidRaw raw;
+    ReadCpuidRaw(cpu, CpuidStage::Identification, raw);
+    SetupOutcome outcome = IdentifyProcessor(raw, info, state);
     EXPECT_LE(info.cpuName.size(), 48u);
     if (outcome.kind == SetupOutcome::Kind::WrongVendor) {
       EXPECT_TRUE(outcome.endsProcess);
@@ -174,7 +176,7 @@ TEST(FuzzProcessor, RandomHardwareNeverBreaksTheTable) {
     }
     ASSERT_TRUE(outcome.IsOk());
 
-    outcome = ReadSerialNumber(cpu, cpu, info);
+    outcome = ReadSerialNumber(cpu, cpu, raw, info);
     if (!outcome.IsOk()) {
       EXPECT_EQ(outcome.kind, SetupOutcome::Kind::RequestRefused);
       continue;
@@ -184,7 +186,7 @@ TEST(FuzzProcessor, RandomHardwareNeverBreaksTheTable) {
     StepTable steps;
     steps.lastStep = 55;
     int before = cpu.requests;
-    outcome = BuildStepTable(cpu, cpu, pci, nullptr, state, steps, info);
+    outcome = BuildStepTable(cpu, raw, cpu, pci, nullptr, state, steps, info);
     int made = cpu.requests - before;
     CheckTable(steps, state, outcome);
     if (state.hasStepRegisters) {

@@ -1,7 +1,5 @@
-// Identification texts, the serial number and the policy read, against a scripted CPUID source
-// and a recording register fake.
-#include <cstring>
-#include <map>
+// The identification leaves read once into a raw record, the texts decoded from such records,
+// the serial number and the policy read against a recording register fake.
 #include <string>
 #include <vector>
 
@@ -9,9 +7,13 @@
 
 #include "processor/MsrRequest.h"
 #include "processor/ProcessorStart.h"
+#include "processor_rig.h"
+#include "sim/SimProcessor.h"
 #include "support/PrintText.h"
 
 namespace {
+
+using processor_test::Rig;
 
 uint32_t Pack(const char* text, size_t offset, size_t length) {
   uint32_t word = 0;
@@ -21,49 +23,28 @@ uint32_t Pack(const char* text, size_t offset, size_t length) {
   return word;
 }
 
-class FakeCpuid : public CpuidSource {
- public:
-  CpuidResult Query(uint32_t leaf) override {
-    queried.push_back(leaf);
-    auto it = leaves.find(leaf);
-    return it == leaves.end() ? CpuidResult{0, 0, 0, 0} : it->second;
-  }
+void SetVendor(CpuidRaw& raw, const char* twelve) {
+  raw[CpuidRaw::Vendor] = {0x80000006, Pack(twelve, 0, 12), Pack(twelve, 8, 12),
+                           Pack(twelve, 4, 12)};
+}
 
-  void SetVendor(const char* twelve) {
-    leaves[LeafExtendedVendor] = {0x80000006, Pack(twelve, 0, 12), Pack(twelve, 8, 12),
-                                  Pack(twelve, 4, 12)};
-  }
-  // length counts embedded NULs; the chunk is padded with NULs to 16 bytes.
-  void SetBrandChunk(int index, const char* text, size_t length) {
-    leaves[LeafBrandFirst + static_cast<uint32_t>(index)] = {
-        Pack(text, 0, length), Pack(text, 4, length), Pack(text, 8, length),
-        Pack(text, 12, length)};
-  }
-  bool Queried(uint32_t leaf) const {
-    for (uint32_t q : queried) {
-      if (q == leaf) return true;
-    }
-    return false;
-  }
+// length counts embedded NULs; the chunk is padded with NULs to 16 bytes.
+void SetBrandChunk(CpuidRaw& raw, int index, const char* text, size_t length) {
+  raw.answer[CpuidRaw::BrandFirst + index] = {Pack(text, 0, length), Pack(text, 4, length),
+                                              Pack(text, 8, length), Pack(text, 12, length)};
+}
 
-  std::map<uint32_t, CpuidResult> leaves;
-  std::vector<uint32_t> queried;
-};
+// The identification leaves of a simulated processor, as set-up reads them.
+CpuidRaw RawOf(const sim::SimConfig& config) {
+  sim::SimProcessor cpu(config);
+  CpuidRaw raw;
+  ReadCpuidRaw(cpu, CpuidStage::Identification, raw);
+  return raw;
+}
 
 // A Corvalith ZN2730 with Varistep and step registers.
-FakeCpuid GoodProcessor() {
-  FakeCpuid cpu;
-  cpu.SetVendor("CorvalithCPU");
-  cpu.leaves[LeafSignature] = {0x00000543, 0, 0, 0};
-  cpu.leaves[LeafRevision] = {0x543, 0x01300204, 7, VaristepFlag | StepRegistersFlag};
-  const char* brand = "Corvalith Zephrin(tm) Processor 1000MHz";
-  cpu.SetBrandChunk(0, brand, 16);
-  cpu.SetBrandChunk(1, brand + 16, 16);
-  cpu.SetBrandChunk(2, brand + 32, std::strlen(brand + 32));
-  cpu.leaves[LeafL2Cache] = {0, 0, (512u << 16) | 0x4080u, 0};
-  cpu.leaves[LeafXtlVersion] = {0, 0x04020100, 20010424, 0};
-  cpu.leaves[LeafSerialNumber] = {0, 0x00000543, 0x1A2B3C4D, 0x5E6F7081};
-  return cpu;
+CpuidRaw GoodRaw() {
+  return RawOf(sim::ProfileConfig(sim::Profile::Default));
 }
 
 struct RegisterCall {
@@ -93,15 +74,55 @@ class RecordingRegisters : public RegisterIo {
 
 void ExpectRefused(const SetupOutcome& outcome) {
   EXPECT_EQ(outcome.kind, SetupOutcome::Kind::RequestRefused);
-  EXPECT_EQ(outcome.kind, SetupOutcome::Kind::RequestRefused);
   EXPECT_TRUE(outcome.endsProcess);
 }
 
+TEST(CpuidRaw, IdentificationReadsEachLeafOnceInOrderAndTheSerialLeafApart) {
+  Rig rig;
+  sim::SimProcessor& cpu = rig.cpu;
+  std::vector<uint32_t>& leaves = rig.cpuid.leaves;
+  CpuidRaw raw;
+  ReadCpuidRaw(rig.cpuid, CpuidStage::Identification, raw);
+  const std::vector<uint32_t> identification = {
+      LeafExtendedVendor, LeafSignature, LeafRevision, LeafBrandFirst,
+      LeafBrandFirst + 1, LeafBrandLast, LeafL2Cache,  LeafXtlVersion};
+  EXPECT_EQ(leaves, identification);
+  for (int slot = 0; slot < CpuidRaw::SerialNumber; ++slot) {
+    const CpuidResult expected = cpu.Query(RawLeaf[slot]);
+    EXPECT_EQ(raw.answer[slot].eax, expected.eax) << slot;
+    EXPECT_EQ(raw.answer[slot].ebx, expected.ebx) << slot;
+    EXPECT_EQ(raw.answer[slot].ecx, expected.ecx) << slot;
+    EXPECT_EQ(raw.answer[slot].edx, expected.edx) << slot;
+  }
+  // Not read yet: the register decides whether it ever is.
+  EXPECT_EQ(raw[CpuidRaw::SerialNumber].ebx, 0u);
+
+  leaves.clear();
+  ReadCpuidRaw(rig.cpuid, CpuidStage::SerialNumber, raw);
+  EXPECT_EQ(leaves, std::vector<uint32_t>{LeafSerialNumber});
+  EXPECT_EQ(raw[CpuidRaw::SerialNumber].ecx, 0x1A2B3C4Du);
+  EXPECT_EQ(raw[CpuidRaw::Vendor].ebx, cpu.Query(LeafExtendedVendor).ebx);  // left as it was
+}
+
+TEST(CpuidRaw, AnotherMakersProcessorIsAskedItsVendorOnly) {
+  for (const char* vendor : {"GenuineIntel", "CorvalithCpu", "corvalithCPU", "CorvalithCP"}) {
+    SCOPED_TRACE(vendor);
+    sim::SimConfig config = sim::ProfileConfig(sim::Profile::Default);
+    config.vendor = vendor;
+    Rig rig(config);
+    CpuidRaw raw;
+    ReadCpuidRaw(rig.cpuid, CpuidStage::Identification, raw);
+    EXPECT_EQ(rig.cpuid.leaves, std::vector<uint32_t>{LeafExtendedVendor});
+    EXPECT_FALSE(IsCorvalith(raw));
+    EXPECT_EQ(raw[CpuidRaw::Revision].ebx, 0u);
+  }
+}
+
 TEST(Identify, FillsTheIdentificationTextsOfAGoodProcessor) {
-  FakeCpuid cpu = GoodProcessor();
+  CpuidRaw raw = GoodRaw();
   ProcessorInfo info;
   ProcessorState state;
-  SetupOutcome outcome = IdentifyProcessor(cpu, info, state);
+  SetupOutcome outcome = IdentifyProcessor(raw, info, state);
 
   EXPECT_TRUE(outcome.IsOk());
   EXPECT_FALSE(outcome.endsProcess);
@@ -117,17 +138,16 @@ TEST(Identify, FillsTheIdentificationTextsOfAGoodProcessor) {
   EXPECT_EQ(info.serialNumber, "");
   EXPECT_EQ(info.frequencyBitmap, "");
   EXPECT_EQ(info.voltageBitmap, "");
-  EXPECT_FALSE(cpu.Queried(LeafSerialNumber));
 }
 
 TEST(Identify, BuildNumbersPrintAsSigned32BitOnEveryHost) {
-  FakeCpuid cpu = GoodProcessor();
-  cpu.leaves[LeafRevision].ecx = 0xFFFFFFFF;
-  cpu.leaves[LeafRevision].ebx = 0xFFEE0100;
-  cpu.leaves[LeafXtlVersion] = {0, 0x80FF0001, 0x80000000, 0};
+  CpuidRaw raw = GoodRaw();
+  raw[CpuidRaw::Revision].ecx = 0xFFFFFFFF;
+  raw[CpuidRaw::Revision].ebx = 0xFFEE0100;
+  raw[CpuidRaw::XtlVersion] = {0, 0x80FF0001, 0x80000000, 0};
   ProcessorInfo info;
   ProcessorState state;
-  IdentifyProcessor(cpu, info, state);
+  IdentifyProcessor(raw, info, state);
   EXPECT_EQ(info.cpuRevision, "255.238.1.0--1");
   EXPECT_EQ(info.xtlVersion, "128.255.0-1--2147483648");
 }
@@ -135,26 +155,27 @@ TEST(Identify, BuildNumbersPrintAsSigned32BitOnEveryHost) {
 TEST(Identify, RejectsAnyVendorButTheExactText) {
   for (const char* vendor : {"CorvalithCpu", "corvalithCPU", "GenuineIntel", "CorvalithCP\0"}) {
     SCOPED_TRACE(vendor);
-    FakeCpuid cpu = GoodProcessor();
-    cpu.SetVendor(vendor);
+    CpuidRaw raw = GoodRaw();
+    SetVendor(raw, vendor);
     ProcessorInfo info;
     ProcessorState state;
-    SetupOutcome outcome = IdentifyProcessor(cpu, info, state);
-    EXPECT_EQ(outcome.kind, SetupOutcome::Kind::WrongVendor);
+    SetupOutcome outcome = IdentifyProcessor(raw, info, state);
     EXPECT_EQ(outcome.kind, SetupOutcome::Kind::WrongVendor);
     EXPECT_TRUE(outcome.endsProcess);
-    // Nothing else is looked at once the vendor is wrong.
-    EXPECT_EQ(cpu.queried, std::vector<uint32_t>{LeafExtendedVendor});
+    // Nothing else is decoded once the vendor is wrong.
     EXPECT_EQ(info.cpuId, "");
   }
+  CpuidRaw raw = GoodRaw();
+  SetVendor(raw, "CorvalithCPU");
+  EXPECT_TRUE(IsCorvalith(raw));
 }
 
 TEST(Identify, VendorWordsAreReadInTheOrderEbxEdxEcx) {
-  FakeCpuid cpu = GoodProcessor();
-  std::swap(cpu.leaves[LeafExtendedVendor].ecx, cpu.leaves[LeafExtendedVendor].edx);
+  CpuidRaw raw = GoodRaw();
+  std::swap(raw[CpuidRaw::Vendor].ecx, raw[CpuidRaw::Vendor].edx);
   ProcessorInfo info;
   ProcessorState state;
-  EXPECT_EQ(IdentifyProcessor(cpu, info, state).kind, SetupOutcome::Kind::WrongVendor);
+  EXPECT_EQ(IdentifyProcessor(raw, info, state).kind, SetupOutcome::Kind::WrongVendor);
 }
 
 TEST(Identify, ModelTextAndVoltageTableFollowNibbleAndCacheSize) {
@@ -175,12 +196,12 @@ TEST(Identify, ModelTextAndVoltageTableFollowNibbleAndCacheSize) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.type);
-    FakeCpuid cpu = GoodProcessor();
-    cpu.leaves[LeafRevision].ebx = c.revisionBytes;
-    cpu.leaves[LeafL2Cache].ecx = (c.l2 << 16) | 0xFFFF;
+    CpuidRaw raw = GoodRaw();
+    raw[CpuidRaw::Revision].ebx = c.revisionBytes;
+    raw[CpuidRaw::L2Cache].ecx = (c.l2 << 16) | 0xFFFF;
     ProcessorInfo info;
     ProcessorState state;
-    IdentifyProcessor(cpu, info, state);
+    IdentifyProcessor(raw, info, state);
     EXPECT_EQ(info.cpuType, c.type);
     EXPECT_EQ(info.l2CacheSize, c.size);
     EXPECT_EQ(state.voltageTable, c.table);
@@ -188,30 +209,29 @@ TEST(Identify, ModelTextAndVoltageTableFollowNibbleAndCacheSize) {
 }
 
 TEST(Identify, BrandChunksEndAtTheirFirstNul) {
-  FakeCpuid cpu = GoodProcessor();
-  cpu.SetBrandChunk(0, "Corvalith Zephri", 16);
-  cpu.SetBrandChunk(1, "\0ignored text!!!", 16);  // NUL first: adds nothing
-  cpu.SetBrandChunk(2, "n\0 also ignored", 16);   // ends after "n"
+  CpuidRaw raw = GoodRaw();
+  SetBrandChunk(raw, 0, "Corvalith Zephri", 16);
+  SetBrandChunk(raw, 1, "\0ignored text!!!", 16);  // NUL first: adds nothing
+  SetBrandChunk(raw, 2, "n\0 also ignored", 16);   // ends after "n"
   ProcessorInfo info;
   ProcessorState state;
-  IdentifyProcessor(cpu, info, state);
+  IdentifyProcessor(raw, info, state);
   EXPECT_EQ(info.cpuName, "Corvalith Zephrin");
 
   // Three full chunks without any NUL give all 48 bytes.
-  cpu.SetBrandChunk(0, "0123456789abcdef", 16);
-  cpu.SetBrandChunk(1, "ghijklmnopqrstuv", 16);
-  cpu.SetBrandChunk(2, "wxyzABCDEFGHIJKL", 16);
-  IdentifyProcessor(cpu, info, state);
+  SetBrandChunk(raw, 0, "0123456789abcdef", 16);
+  SetBrandChunk(raw, 1, "ghijklmnopqrstuv", 16);
+  SetBrandChunk(raw, 2, "wxyzABCDEFGHIJKL", 16);
+  IdentifyProcessor(raw, info, state);
   EXPECT_EQ(info.cpuName, "0123456789abcdefghijklmnopqrstuvwxyzABCDEFGHIJKL");
 }
 
 TEST(Identify, MissingVaristepIsReportedButDoesNotEndTheProcess) {
-  FakeCpuid cpu = GoodProcessor();
-  cpu.leaves[LeafRevision].edx = StepRegistersFlag;
+  CpuidRaw raw = GoodRaw();
+  raw[CpuidRaw::Revision].edx = StepRegistersFlag;
   ProcessorInfo info;
   ProcessorState state;
-  SetupOutcome outcome = IdentifyProcessor(cpu, info, state);
-  EXPECT_EQ(outcome.kind, SetupOutcome::Kind::VaristepAbsent);
+  SetupOutcome outcome = IdentifyProcessor(raw, info, state);
   EXPECT_EQ(outcome.kind, SetupOutcome::Kind::VaristepAbsent);
   EXPECT_FALSE(outcome.endsProcess);
   EXPECT_FALSE(state.hasVaristep);
@@ -219,14 +239,15 @@ TEST(Identify, MissingVaristepIsReportedButDoesNotEndTheProcess) {
 }
 
 TEST(SerialNumber, DisabledBitSkipsCpuidLeaf3) {
-  FakeCpuid cpu = GoodProcessor();
+  Rig rig;
+  CpuidRaw raw = GoodRaw();
   RecordingRegisters regs;
   regs.replyLow = SerialDisabledBit | 0x1;
   ProcessorInfo info;
-  EXPECT_TRUE(ReadSerialNumber(regs, cpu, info).IsOk());
+  EXPECT_TRUE(ReadSerialNumber(regs, rig.cpuid, raw, info).IsOk());
   EXPECT_TRUE(info.serialDisabled);
   EXPECT_EQ(info.serialNumber, "");
-  EXPECT_FALSE(cpu.Queried(LeafSerialNumber));
+  EXPECT_TRUE(rig.cpuid.leaves.empty());
   ASSERT_EQ(regs.calls.size(), 1u);
   EXPECT_FALSE(regs.calls[0].write);
   EXPECT_EQ(regs.calls[0].msr, 0x119u);
@@ -235,24 +256,27 @@ TEST(SerialNumber, DisabledBitSkipsCpuidLeaf3) {
 }
 
 TEST(SerialNumber, EnabledSerialIsThreeWordsOfLeaf3) {
-  FakeCpuid cpu = GoodProcessor();
+  Rig rig;
+  CpuidRaw raw = GoodRaw();
   RecordingRegisters regs;
   regs.replyLow = ~SerialDisabledBit;  // every other bit is irrelevant
   regs.replyHigh = 0xFFFFFFFF;
   ProcessorInfo info;
-  EXPECT_TRUE(ReadSerialNumber(regs, cpu, info).IsOk());
+  EXPECT_TRUE(ReadSerialNumber(regs, rig.cpuid, raw, info).IsOk());
   EXPECT_EQ(info.serialNumber, "0x000005431a2b3c4d5e6f7081");
-  EXPECT_TRUE(cpu.Queried(LeafSerialNumber));
+  EXPECT_EQ(rig.cpuid.leaves, std::vector<uint32_t>{LeafSerialNumber});
+  EXPECT_EQ(raw[CpuidRaw::SerialNumber].edx, 0x5E6F7081u);
 }
 
 TEST(SerialNumber, RefusedReadEndsSetUp) {
-  FakeCpuid cpu = GoodProcessor();
+  Rig rig;
+  CpuidRaw raw = GoodRaw();
   RecordingRegisters regs;
   regs.refuse = true;
   ProcessorInfo info;
-  ExpectRefused(ReadSerialNumber(regs, cpu, info));
+  ExpectRefused(ReadSerialNumber(regs, rig.cpuid, raw, info));
   EXPECT_EQ(info.serialNumber, "");
-  EXPECT_FALSE(cpu.Queried(LeafSerialNumber));
+  EXPECT_TRUE(rig.cpuid.leaves.empty());
 }
 
 TEST(Policy, LowWordDecidesAndTheRequestCarries256And0) {

@@ -3,15 +3,15 @@
 #include <cmath>
 #include <vector>
 
-#include "steptable_fake.h"
+#include "processor_rig.h"
 
 namespace {
 
-using namespace steptable_test;
+using namespace processor_test;
 
 TEST(StepRegisters, ReadsEveryStepWithTheExactRequestWords) {
-  FakeProcessor cpu;
-  Built b = Build(cpu);
+  Rig rig;
+  Built b = Build(rig);
   ASSERT_TRUE(b.outcome.IsOk());
   EXPECT_TRUE(b.state.hasStepRegisters);
   ExpectTenSteps(b.steps, true);
@@ -29,21 +29,24 @@ TEST(StepRegisters, ReadsEveryStepWithTheExactRequestWords) {
     expected.push_back(Read(0x8086801A, 256, 0));
     expected.push_back(Read(0x8086801B, 256, 0));
   }
-  EXPECT_EQ(cpu.calls, expected);
-  EXPECT_EQ(cpu.selected, 9u);  // left selecting the last step
+  EXPECT_EQ(rig.Calls(), expected);
+  EXPECT_EQ(rig.cpu.SelectedStep(), 9u);  // left selecting the last step
   EXPECT_TRUE(sleepsAfter.empty());
+  // The step-register flag comes from the identification leaves: no CPUID here.
+  EXPECT_TRUE(rig.cpuid.leaves.empty());
   EXPECT_EQ(b.info.frequencyBitmap, "0x01555540");
 }
 
 TEST(StepRegisters, LastStepZeroReadsExactlyOneStep) {
-  FakeProcessor cpu;
-  cpu.reportedLast = 0;
-  Built b = Build(cpu);
+  sim::SimConfig config = Config();
+  config.reportedLastStep = 0;
+  Rig rig(config);
+  Built b = Build(rig);
   ASSERT_TRUE(b.outcome.IsOk());
   EXPECT_EQ(b.steps.lastStep, 0);
   EXPECT_EQ(b.steps.StepCount(), 1);
-  ASSERT_EQ(cpu.calls.size(), 6u);
-  EXPECT_EQ(cpu.calls[2], Write(0x80868018, 0, 0));
+  ASSERT_EQ(rig.Calls().size(), 6u);
+  EXPECT_EQ(rig.Calls()[2], Write(0x80868018, 0, 0));
   EXPECT_EQ(b.steps.frequencyMHz[0], 1000);
   EXPECT_EQ(b.steps.frequencyMHz[1], 0);
   // Window [0, 100]: the upper bound is step 0's level; no step has level 0.
@@ -54,29 +57,32 @@ TEST(StepRegisters, LastStepZeroReadsExactlyOneStep) {
 TEST(StepRegisters, ReportedLastStepBeyondTheTableStopsAtTenSteps) {
   for (uint32_t reported : {10u, 14u, 0x7FFFFFFFu}) {
     SCOPED_TRACE(reported);
-    FakeProcessor cpu;
-    for (int i = 0; i < 6; ++i) cpu.steps.push_back({0, 200, 900, 2, 2});
-    cpu.reportedLast = reported;
-    Built b = Build(cpu);
+    std::vector<SimStep> steps = TenSteps();
+    for (int i = 0; i < 6; ++i) steps.push_back({0, 200, 900, 2, 2});
+    sim::SimConfig config = Config(true, steps);
+    config.reportedLastStep = reported;
+    Rig rig(config);
+    Built b = Build(rig);
     ASSERT_TRUE(b.outcome.IsOk());
     EXPECT_EQ(b.steps.lastStep, 9);
     EXPECT_EQ(b.steps.StepCount(), 10);
-    EXPECT_EQ(cpu.calls.size(), 2u + 40u);
-    EXPECT_EQ(cpu.calls.back(), Read(0x8086801B, 256, 0));
-    EXPECT_EQ(cpu.selected, 9u);
+    EXPECT_EQ(rig.Calls().size(), 2u + 40u);
+    EXPECT_EQ(rig.Calls().back(), Read(0x8086801B, 256, 0));
+    EXPECT_EQ(rig.cpu.SelectedStep(), 9u);
   }
 }
 
 TEST(StepRegisters, NegativeReportedLastStepGivesAnEmptyTable) {
   for (uint32_t reported : {0xFFFFFFFFu, 0x80000000u}) {
-    FakeProcessor cpu;
-    cpu.reportedLast = reported;
-    Built b = Build(cpu);
+    sim::SimConfig config = Config();
+    config.reportedLastStep = reported;
+    Rig rig(config);
+    Built b = Build(rig);
     ASSERT_TRUE(b.outcome.IsOk());
     EXPECT_EQ(b.steps.lastStep, -1);
     EXPECT_EQ(b.steps.StepCount(), 0);
     EXPECT_FALSE(b.steps.Contains(0));
-    EXPECT_EQ(cpu.calls.size(), 2u);  // no step is selected
+    EXPECT_EQ(rig.Calls().size(), 2u);  // no step is selected
     // The limit indexes still name an array slot.
     EXPECT_EQ(b.steps.maxStep, 0);
     EXPECT_EQ(b.steps.minStep, 0);
@@ -86,10 +92,11 @@ TEST(StepRegisters, NegativeReportedLastStepGivesAnEmptyTable) {
 }
 
 TEST(StepRegisters, ZeroDividerGivesZeroFrequency) {
-  FakeProcessor cpu;
-  cpu.steps[0].cd = 0;
-  cpu.steps[1].sd = 0;
-  Built b = Build(cpu);
+  std::vector<SimStep> steps = TenSteps();
+  steps[0].cdDivider = 0;
+  steps[1].sdDivider = 0;
+  Rig rig(Config(true, steps));
+  Built b = Build(rig);
   ASSERT_TRUE(b.outcome.IsOk());
   EXPECT_EQ(b.steps.cdDivider[0], 0u);
   EXPECT_EQ(b.steps.cdFrequencyMHz[0], 0u);
@@ -101,10 +108,11 @@ TEST(StepRegisters, ZeroDividerGivesZeroFrequency) {
 TEST(StepLimits, StartLevelsPickTheStepIndexes) {
   for (bool registers : {true, false}) {
     SCOPED_TRACE(registers);
-    FakeProcessor cpu(registers);
-    cpu.windowLow = 22;
-    cpu.windowHigh = 89;
-    Built b = Build(cpu);
+    sim::SimConfig config = Config(registers);
+    config.windowLower = 22;
+    config.windowUpper = 89;
+    Rig rig(config);
+    Built b = Build(rig);
     ASSERT_TRUE(b.outcome.IsOk());
     EXPECT_EQ(b.steps.initialMaxStep, 1);
     EXPECT_EQ(b.steps.maxStep, 1);
@@ -112,9 +120,9 @@ TEST(StepLimits, StartLevelsPickTheStepIndexes) {
     EXPECT_EQ(b.steps.minStep, 7);
 
     // Both bounds on one step.
-    cpu = FakeProcessor(registers);
-    cpu.windowLow = cpu.windowHigh = 44;
-    b = Build(cpu);
+    config.windowLower = config.windowUpper = 44;
+    Rig one(config);
+    b = Build(one);
     EXPECT_EQ(b.steps.maxStep, 5);
     EXPECT_EQ(b.steps.minStep, 5);
   }
@@ -123,10 +131,11 @@ TEST(StepLimits, StartLevelsPickTheStepIndexes) {
 TEST(StepLimits, UnmatchedStartLevelsFallBackToTheOutermostSteps) {
   for (bool registers : {true, false}) {
     SCOPED_TRACE(registers);
-    FakeProcessor cpu(registers);
-    cpu.windowLow = 5;    // between steps 8 and 9
-    cpu.windowHigh = 95;  // between steps 0 and 1
-    Built b = Build(cpu);
+    sim::SimConfig config = Config(registers);
+    config.windowLower = 5;   // between steps 8 and 9
+    config.windowUpper = 95;  // between steps 0 and 1
+    Rig rig(config);
+    Built b = Build(rig);
     ASSERT_TRUE(b.outcome.IsOk());
     EXPECT_EQ(b.steps.initialMaxStep, 0);
     EXPECT_EQ(b.steps.maxStep, 0);
@@ -144,11 +153,9 @@ StepTable OneStep(int32_t mhz, float volts) {
 }
 
 // The bitmaps through a table of the given steps, read by step registers.
-Built Bitmaps(const std::vector<Step>& steps, VoltageTable table) {
-  FakeProcessor cpu;
-  cpu.steps = steps;
-  cpu.reportedLast = static_cast<uint32_t>(steps.size() - 1);
-  return Build(cpu, nullptr, OsKind::Windows9x, table);
+Built Bitmaps(const std::vector<SimStep>& steps, VoltageTable table) {
+  Rig rig(Config(true, steps));
+  return Build(rig, nullptr, OsKind::Windows9x, table);
 }
 
 TEST(Bitmaps, EveryTableFrequencySetsItsOwnBit) {
@@ -183,8 +190,8 @@ TEST(Bitmaps, TwoStepsOnOneEntrySetTheBitOnce) {
 }
 
 TEST(Bitmaps, DefaultTenStepsOnTableB) {
-  FakeProcessor cpu;
-  Built b = Build(cpu, nullptr, OsKind::Windows9x, VoltageTable::B);
+  Rig rig;
+  Built b = Build(rig, nullptr, OsKind::Windows9x, VoltageTable::B);
   EXPECT_EQ(b.info.frequencyBitmap, "0x01555540");
   // 0.975, 1.05, 1.1, 1.2, 1.3, 1.4, 1.45, 1.5, 1.55, 1.6 V
   EXPECT_EQ(b.info.voltageBitmap, "0x1f568000");

@@ -147,7 +147,9 @@ TEST(SimFaults, RefusesTheChosenRequestOrRegister) {
   ProcessorState state;
   StepTable steps;
   ProcessorInfo info;
-  SetupOutcome outcome = BuildStepTable(link, cpu, nullptr, nullptr, state, steps, info);
+  CpuidRaw raw;
+  ReadCpuidRaw(cpu, CpuidStage::Identification, raw);
+  SetupOutcome outcome = BuildStepTable(link, raw, cpu, nullptr, nullptr, state, steps, info);
   EXPECT_EQ(outcome.kind, SetupOutcome::Kind::RequestRefused);
   EXPECT_EQ(steps.lastStep, -1);
   // Window, step count, select, level, then the refused frequency read.
@@ -157,7 +159,7 @@ TEST(SimFaults, RefusesTheChosenRequestOrRegister) {
   EXPECT_FALSE(port.Log().back().accepted);
 
   port.ClearFaults();
-  EXPECT_TRUE(BuildStepTable(link, cpu, nullptr, nullptr, state, steps, info).IsOk());
+  EXPECT_TRUE(BuildStepTable(link, raw, cpu, nullptr, nullptr, state, steps, info).IsOk());
 }
 
 TEST(SimDriverLog, StaysBoundedOverALongRun) {

@@ -16,7 +16,7 @@ using sim::SimDriverPort;
 using sim::SimPci;
 using sim::SimProcessor;
 
-// The processor steps of the window's set-up, in their order, as the window layer calls them.
+// The processor steps of the window's set-up, in their order, as the window layer runs them.
 struct SimRun {
   explicit SimRun(Profile profile, VersionFields version = {2, 5, 1})
       : cpu(profile), port(cpu), pci(cpu), link(port) {
@@ -25,16 +25,7 @@ struct SimRun {
   }
 
   SetupOutcome Run() {
-    SetupOutcome o = IdentifyProcessor(cpu, info, state);
-    if (!o.IsOk()) return o;
-    o = OpenDriver(link, path);
-    if (!o.IsOk()) return o;
-    o = ReadSerialNumber(link, cpu, info);
-    if (!o.IsOk()) return o;
-    o = BuildStepTable(link, cpu, &pci, nullptr, state, steps, info);
-    if (!o.IsOk()) return o;
-    o = ReadPolicy(link, performance);
-    return o;
+    return StartProcessor(cpu, link, path, &pci, nullptr, info, state, steps, performance);
   }
 
   SimProcessor cpu;
@@ -163,7 +154,9 @@ TEST(SimSetUp, SweepOfManyStepsStopsAtTen) {
   ProcessorState state;
   StepTable steps;
   ProcessorInfo info;
-  ASSERT_TRUE(BuildStepTable(link, cpu, nullptr, nullptr, state, steps, info).IsOk());
+  CpuidRaw raw;
+  ReadCpuidRaw(cpu, CpuidStage::Identification, raw);
+  ASSERT_TRUE(BuildStepTable(link, raw, cpu, nullptr, nullptr, state, steps, info).IsOk());
   EXPECT_EQ(steps.lastStep, 9);
   EXPECT_EQ(steps.level[0], 100);
   EXPECT_EQ(cpu.WindowUpper(), 100u);
@@ -182,12 +175,10 @@ TEST(SimFaults, EachSetUpRequestCanEndTheSetUp) {
     ProcessorState state;
     StepTable steps;
     bool performance = false;
-    ASSERT_TRUE(IdentifyProcessor(cpu, info, state).IsOk());
-    ASSERT_TRUE(OpenDriver(link, ChooseDriverPath({2, 5, 1})).IsOk());
-    SetupOutcome o = ReadSerialNumber(link, cpu, info);
-    if (o.IsOk()) o = BuildStepTable(link, cpu, nullptr, nullptr, state, steps, info);
-    if (o.IsOk()) o = ReadPolicy(link, performance);
+    SetupOutcome o = StartProcessor(cpu, link, ChooseDriverPath({2, 5, 1}), nullptr, nullptr, info,
+                                    state, steps, performance);
     EXPECT_EQ(o.kind, SetupOutcome::Kind::RequestRefused) << k;
+    EXPECT_TRUE(link.IsOpen()) << k;
     // A sweep stopped after the window was read writes it back, and nothing else follows. The
     // write-back itself (the request before the policy read) is not sent again when refused.
     const bool writeBack = k == total - 1;

@@ -46,7 +46,9 @@ TEST(Win32DriverLink, HostProcessorIsNotACorvalith) {
   cpuid.Query(0x80860001);
   ProcessorInfo info;
   ProcessorState state;
-  EXPECT_EQ(IdentifyProcessor(cpuid, info, state).kind, SetupOutcome::Kind::WrongVendor);
+  CpuidRaw raw;
+  ReadCpuidRaw(cpuid, CpuidStage::Identification, raw);
+  EXPECT_EQ(IdentifyProcessor(raw, info, state).kind, SetupOutcome::Kind::WrongVendor);
 }
 
 TEST(Win32DriverLink, SimulatedDriverBuildsTheTable) {
@@ -57,16 +59,14 @@ TEST(Win32DriverLink, SimulatedDriverBuildsTheTable) {
   ProcessorState state;
   StepTable steps;
   DriverPath path = ChooseDriverPath(ReadWindowsVersion(), state);
-  ASSERT_TRUE(IdentifyProcessor(cpu, info, state).IsOk());
-  ASSERT_TRUE(OpenDriver(link, path).IsOk());
-  ASSERT_TRUE(ReadSerialNumber(link, cpu, info).IsOk());
-  ASSERT_TRUE(BuildStepTable(link, cpu, nullptr, nullptr, state, steps, info).IsOk());
+  bool performance = false;
+  ASSERT_TRUE(
+      StartProcessor(cpu, link, path, nullptr, nullptr, info, state, steps, performance).IsOk());
   EXPECT_EQ(steps.lastStep, 9);
   EXPECT_EQ(steps.frequencyMHz[0], 1000);
   EXPECT_EQ(info.frequencyBitmap, "0x01555540");
   EXPECT_EQ(info.cpuRevision, "1.48.2.4-7");
-  bool performance = false;
-  ASSERT_TRUE(ReadPolicy(link, performance).IsOk());
+  EXPECT_EQ(info.serialNumber, "0x000005431a2b3c4d5e6f7081");
   EXPECT_TRUE(performance);
   ASSERT_TRUE(link.ReadWindow().ok);
   EXPECT_EQ(link.WindowReply().high, 100u);

@@ -149,6 +149,40 @@ TEST_F(MonitorSetup, AboutBoxStillComesFirstOnAnotherMakersProcessor) {
   EXPECT_EQ(port->RequestCount(), 0u);
 }
 
+// Each identification leaf is executed at most once: all but the serial number's before the
+// driver is opened, the serial number's only when register 0x119 reports it enabled, and nothing
+// after the vendor on another maker's processor. The sweep's reads of the current state are
+// measurements, not identification.
+TEST_F(MonitorSetup, IdentificationExecutesEachLeafAtMostOnce) {
+  const std::vector<uint32_t> identification = {
+      LeafExtendedVendor, LeafSignature, LeafRevision, LeafBrandFirst,
+      LeafBrandFirst + 1, LeafBrandLast, LeafL2Cache,  LeafXtlVersion};
+  std::vector<uint32_t> withSerial = identification;
+  withSerial.push_back(LeafSerialNumber);
+  const struct {
+    sim::Profile profile;
+    bool opens;
+    std::vector<uint32_t> leaves;
+  } cases[] = {
+      {sim::Profile::Default, true, withSerial},
+      {sim::Profile::SweepOnly, true, withSerial},
+      {sim::Profile::PsnDisabled, true, identification},
+      {sim::Profile::VaristepAbsent, true, identification},
+      {sim::Profile::WrongVendor, false, {LeafExtendedVendor}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(static_cast<int>(c.profile));
+    ForgetAll();
+    UseProfile(c.profile);
+    ASSERT_EQ(Open(), c.opens);
+    std::vector<uint32_t> leaves;
+    for (uint32_t leaf : Seen().cpuidLeaves) {
+      if (leaf != LeafCurrentState) leaves.push_back(leaf);
+    }
+    EXPECT_EQ(leaves, c.leaves);
+  }
+}
+
 sim::SimConfig WithLevels(const std::vector<int32_t>& levels, bool stepRegisters) {
   sim::SimConfig config = sim::ProfileConfig(sim::Profile::Default);
   config.steps.clear();
