@@ -60,7 +60,7 @@
 #define ID_SHOW_HIDE 32771
 #define ID_PROPERTIES 32772
 #define ID_ABOUT 32773
-// The setup program sends Close to a running copy, through Product.h.
+// The setup program sends Close to a running copy as product::CloseCommand.
 #define ID_CLOSE 32774
 #define ID_PERFORMANCE 32776
 #define ID_ECONOMY 32777

@@ -180,7 +180,8 @@ void CloseRunningCopies() {
     ::GetWindowThreadProcessId(window, &processId);
     HANDLE process = ::OpenProcess(SYNCHRONIZE, FALSE, processId);
     DWORD_PTR ignored = 0;
-    ::SendMessageTimeoutA(window, WM_COMMAND, ID_CLOSE, 0, SMTO_NORMAL, 5000, &ignored);
+    ::SendMessageTimeoutA(window, WM_COMMAND, product::CloseCommand, 0, SMTO_NORMAL, 5000,
+                          &ignored);
     bool ended = false;
     if (process != nullptr) {
       ended = ::WaitForSingleObject(process, 10000) == WAIT_OBJECT_0;
