@@ -112,7 +112,8 @@ TEST(MsvcrtFormat, RefusesTheLengthsOldMsvcrtLacks) {
 // Every text of the string tables that holds a format passes the same check as a literal one.
 TEST(MsvcrtFormat, EveryStringTableFormatPasses) {
   int formats = 0;
-  for (const char* script : {"/src/resources/varistep.rc", "/src/setup/setup.rc"}) {
+  for (const char* script :
+       {"/src/resources/varistep.rc", "/src/setup/setup.rc", "/src/ui/UiResource.rc"}) {
     std::string path = std::string(VS_SOURCE_DIR) + script;
     std::ifstream in(path);
     ASSERT_TRUE(in) << path;
