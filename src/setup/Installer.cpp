@@ -4,10 +4,10 @@
 
 #include "base/FormatText.h"
 #include "resources/Product.h"
+#include "resources/ProductVersion.h"
 #include "resources/StringTable.h"
 #include "setup/Places.h"
 #include "setup/SetupResource.h"
-#include "setup/SetupVersion.h"
 #include "setup/SystemDlls.h"
 
 namespace setup {
