@@ -91,8 +91,7 @@ SetupOutcome IdentifyProcessor(CpuidSource& cpuid, ProcessorInfo& info, Processo
   char text[32];
   FormatText(text, sizeof text, "ZN%s", l2Kbytes == 512 ? model.largeCache : model.otherCache);
   info.cpuType = text;
-  FormatText(text, sizeof text, "%d KBytes", static_cast<int>(l2Kbytes));
-  info.l2CacheSize = text;
+  info.l2CacheKbytes = l2Kbytes;
 
   CpuidResult xtl = cpuid.Query(LeafXtlVersion);
   info.xtlVersion = VersionText(false, xtl.ebx, xtl.ecx);

@@ -39,6 +39,12 @@
 #define IDS_COLUMN_CD_FREQUENCY 219
 #define IDS_COLUMN_SD_DIVIDER 220
 #define IDS_COLUMN_SD_FREQUENCY 221
+// Formats: the chart's label, the units of CPU Information and Manual Selection
+#define IDS_CHART_LABEL 222
+#define IDS_CHART_LABEL_STRIP 223
+#define IDS_MEGAHERTZ 224
+#define IDS_VOLTS 225
+#define IDS_KILOBYTES 226
 
 // Icons: the application icon and the eight speed icons (145 = innermost turn green ... 151 = all
 // green; 152 = all yellow, the same picture as 128)
