@@ -83,12 +83,19 @@ bool ShellFolder(int csidl, PathText& folder) {
   return TakeItemPath(list, folder);
 }
 
+PathText ShortcutPath(const char* folder, int name) {
+  PathText file(LoadText(static_cast<UINT>(name)));
+  file += ".lnk";
+  return Join(folder, file.c_str());
+}
+
 int MenuFolders(PathText (&folders)[2]) {
   int count = 0;
   static const int Lists[] = {CSIDL_COMMON_PROGRAMS, CSIDL_PROGRAMS};
+  const LongText menu = LoadText(IDS_MENU_FOLDER);
   for (int csidl : Lists) {
     PathText programs;
-    if (ShellFolder(csidl, programs) && JoinPath(programs.c_str(), MenuFolder, folders[count])) {
+    if (ShellFolder(csidl, programs) && JoinPath(programs.c_str(), menu.c_str(), folders[count])) {
       ++count;
     }
   }

@@ -5,9 +5,11 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
-#include <fstream>
 #include <string>
 #include <utility>
+#include <vector>
+
+#include "string_tables.h"
 
 namespace {
 
@@ -109,26 +111,66 @@ TEST(MsvcrtFormat, RefusesTheLengthsOldMsvcrtLacks) {
   }
 }
 
-// Every text of the string tables that holds a format passes the same check as a literal one.
-TEST(MsvcrtFormat, EveryStringTableFormatPasses) {
-  int formats = 0;
-  for (const char* script :
-       {"/src/resources/varistep.rc", "/src/setup/setup.rc", "/src/ui/UiResource.rc"}) {
-    std::string path = std::string(VS_SOURCE_DIR) + script;
-    std::ifstream in(path);
-    ASSERT_TRUE(in) << path;
-    bool inTable = false;
-    for (std::string line; std::getline(in, line);) {
-      if (line.rfind("STRINGTABLE", 0) == 0) inTable = true;
-      if (line.rfind("END", 0) == 0) inTable = false;
-      size_t open = line.find('"');
-      size_t close = line.rfind('"');
-      if (!inTable || open == std::string::npos || close <= open) continue;
-      std::string text = line.substr(open + 1, close - open - 1);
-      if (text.find('%') == std::string::npos) continue;
-      ++formats;
-      EXPECT_TRUE(MsvcrtFormat(text.c_str())) << script << ": " << text;
-    }
+// The conversions of a format, without flags, width and precision: "%-5d of %lu%%" gives "d lu".
+std::string Conversions(const std::string& format) {
+  std::string found;
+  for (size_t p = 0; p < format.size(); ++p) {
+    if (format[p] != '%') continue;
+    ++p;
+    if (p < format.size() && format[p] == '%') continue;
+    p = format.find_first_not_of("-+ #0123456789*.", p);
+    if (p == std::string::npos) break;
+    const size_t end = format.find_first_not_of("hlLzjt", p);
+    if (!found.empty()) found += ' ';
+    found += format.substr(p, end == std::string::npos ? std::string::npos : end - p + 1);
+    p = end == std::string::npos ? format.size() : end;
   }
-  EXPECT_GT(formats, 0);
+  return found;
+}
+
+TEST(MsvcrtFormat, ConversionsAreReadInOrder) {
+  EXPECT_EQ(Conversions("Freq: %dMHz Volt: %sV "), "d s");
+  EXPECT_EQ(Conversions("%-5d of %lu%%, 0x%08lx"), "d lu lx");
+  EXPECT_EQ(Conversions("no format"), "");
+}
+
+// Every text of the string tables that holds a format passes the same check as a literal one,
+// and its conversions are the arguments the code hands it: a text that asks for more, or for
+// others, would read what was never passed.
+TEST(MsvcrtFormat, EveryStringTableFormatPassesAndTakesWhatTheCodePasses) {
+  struct Format {
+    const char* id;
+    const char* conversions;
+  };
+  const Format formats[] = {
+      {"IDS_OPEN_FAILED", "lx"},
+      {"IDS_CHART_LABEL", "d s"},
+      {"IDS_CHART_LABEL_STRIP", "d"},
+      {"IDS_MEGAHERTZ", "d"},
+      {"IDS_VOLTS", "s"},
+      {"IDS_KILOBYTES", "d"},
+      {"IDS_PAGE_HEADING", "s"},
+      {"304", "s"},  // the last page's heading
+      {"IDS_SPACE_REQUIRED", "lu"},
+      {"IDS_FOLDER_NOT_EMPTY", "s"},
+      {"IDS_FOLDER_OTHER_PROGRAM", "s"},
+      {"IDS_SWAP_FAILED", "d d s"},
+      {"IDS_DISPLAY_NAME", "s"},
+  };
+  const std::vector<StringTableEntry> entries = StringTableEntries();
+  int checked = 0;
+  for (const StringTableEntry& entry : entries) {
+    ASSERT_FALSE(entry.id.empty()) << "cannot read " << entry.script;
+    if (entry.text.find('%') == std::string::npos) continue;
+    SCOPED_TRACE(entry.script + ": " + entry.id + " " + entry.text);
+    EXPECT_TRUE(MsvcrtFormat(entry.text.c_str()));
+    const Format* known = nullptr;
+    for (const Format& format : formats) {
+      if (entry.id == format.id) known = &format;
+    }
+    ASSERT_NE(known, nullptr) << "a format the code's arguments are not listed for";
+    EXPECT_EQ(Conversions(entry.text), known->conversions);
+    ++checked;
+  }
+  EXPECT_EQ(checked, static_cast<int>(sizeof formats / sizeof formats[0]));
 }
