@@ -92,7 +92,9 @@ PathText ShortcutPath(const char* folder, int name) {
 int MenuFolders(PathText (&folders)[2]) {
   int count = 0;
   static const int Lists[] = {CSIDL_COMMON_PROGRAMS, CSIDL_PROGRAMS};
+  // Without its name the folder would be Programs itself: there is none then.
   const LongText menu = LoadText(IDS_MENU_FOLDER);
+  if (menu.size() == 0) return 0;
   for (int csidl : Lists) {
     PathText programs;
     if (ShellFolder(csidl, programs) && JoinPath(programs.c_str(), menu.c_str(), folders[count])) {
