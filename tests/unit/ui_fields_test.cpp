@@ -4,7 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <utility>
 #include <vector>
@@ -173,4 +176,38 @@ TEST(MsvcrtFormat, EveryStringTableFormatPassesAndTakesWhatTheCodePasses) {
     ++checked;
   }
   EXPECT_EQ(checked, static_cast<int>(sizeof formats / sizeof formats[0]));
+}
+
+// The ui framework's texts are in every program's string table (the setup's wizard shows them
+// too), under ids neither program uses for a text of its own.
+TEST(UiTexts, EveryProgramHoldsThemUnderIdsOfTheirOwn) {
+  // The string ids a header defines, by number.
+  auto stringIds = [](const char* header) {
+    std::vector<std::string> ids;
+    std::ifstream in(std::string(VS_SOURCE_DIR) + header);
+    for (std::string name, value, word; in >> word;) {
+      if (word != "#define" || !(in >> name >> value)) continue;
+      if (name.rfind("IDS_", 0) == 0) ids.push_back(value);
+    }
+    return ids;
+  };
+  const std::vector<std::string> ui = stringIds("/src/ui/UiResource.h");
+  ASSERT_FALSE(ui.empty());
+  for (const char* header : {"/src/resources/resource.h", "/src/setup/SetupResource.h"}) {
+    const std::vector<std::string> own = stringIds(header);
+    ASSERT_FALSE(own.empty()) << header;
+    for (const std::string& id : ui) {
+      EXPECT_EQ(std::count(own.begin(), own.end(), id), 0) << header << " uses " << id;
+    }
+  }
+  // The numbered texts of the setup's script (a page's heading or text, a folder problem).
+  for (const StringTableEntry& entry : StringTableEntries()) {
+    if (entry.script == "/src/ui/UiResource.rc") continue;
+    EXPECT_EQ(std::count(ui.begin(), ui.end(), entry.id), 0) << entry.script << ": " << entry.id;
+  }
+  for (const char* script : {"/src/resources/varistep.rc", "/src/setup/setup.rc"}) {
+    std::ifstream in(std::string(VS_SOURCE_DIR) + script);
+    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_NE(text.find("\n#include \"ui/UiResource.rc\"\n"), std::string::npos) << script;
+  }
 }
