@@ -117,6 +117,8 @@ void ModelTick(benchmark::State& state, int changeEvery, monitor::ViewMode view)
   StepTable steps = SimTable();
   monitor::ChartModel model;
   model.SetUp({0, 0, 163, 52}, steps);
+  // The monitor's string-table formats, which the window hands in.
+  model.SetLabelFormats("Freq: %dMHz Volt: %sV ", "%dMHz ");
   if (view != monitor::FramedView) {
     model.viewMode = view;
     model.Relayout(view, steps);

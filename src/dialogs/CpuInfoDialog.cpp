@@ -47,7 +47,10 @@ void CpuInfoDialog::DoDataExchange(ui::DataExchange& dx) {
   dx.Text(IDC_CPU_ID, info.cpuId);
   dx.Text(IDC_XTL_VERSION, info.xtlVersion);
   dx.Text(IDC_FREQUENCY_BITMAP, info.frequencyBitmap);
-  dx.Text(IDC_L2_CACHE_SIZE, info.l2CacheSize);
+  ShortText cacheSize;
+  FormatLoadedText(cacheSize.data(), ShortText::Capacity() + 1, LoadText(IDS_KILOBYTES).c_str(),
+                   static_cast<int>(info.l2CacheKbytes));
+  dx.Text(IDC_L2_CACHE_SIZE, cacheSize);
   dx.Text(IDC_POLICY, policy);
   dx.Text(IDC_CPU_NAME, info.cpuName);
   dx.Text(IDC_CPU_REVISION, info.cpuRevision);
@@ -79,15 +82,20 @@ void CpuInfoDialog::InsertColumns() {
 }
 
 void CpuInfoDialog::InsertRow(int i) {
+  const LongText megahertz = LoadText(IDS_MEGAHERTZ);
+  const LongText volt = LoadText(IDS_VOLTS);
   char cells[ColumnCount][CellSize];
-  FormatText(cells[0], sizeof cells[0], "%dMHz", static_cast<int>(steps_.frequencyMHz[i]));
+  FormatLoadedText(cells[0], sizeof cells[0], megahertz.c_str(),
+                   static_cast<int>(steps_.frequencyMHz[i]));
   char volts[CellSize];
   FormatVolts(volts, sizeof volts, steps_.voltage[i]);
-  FormatText(cells[1], sizeof cells[1], "%sV", volts);
+  FormatLoadedText(cells[1], sizeof cells[1], volt.c_str(), volts);
   FormatText(cells[2], sizeof cells[2], "%d", static_cast<int>(steps_.cdDivider[i]));
-  FormatText(cells[3], sizeof cells[3], "%dMHz", static_cast<int>(steps_.cdFrequencyMHz[i]));
+  FormatLoadedText(cells[3], sizeof cells[3], megahertz.c_str(),
+                   static_cast<int>(steps_.cdFrequencyMHz[i]));
   FormatText(cells[4], sizeof cells[4], "%d", static_cast<int>(steps_.sdDivider[i]));
-  FormatText(cells[5], sizeof cells[5], "%dMHz", static_cast<int>(steps_.sdFrequencyMHz[i]));
+  FormatLoadedText(cells[5], sizeof cells[5], megahertz.c_str(),
+                   static_cast<int>(steps_.sdFrequencyMHz[i]));
 
   LVITEMA item = {};
   item.mask = LVIF_TEXT;

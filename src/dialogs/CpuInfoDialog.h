@@ -20,7 +20,8 @@ class CpuInfoDialog : public ui::Dialog {
   explicit CpuInfoDialog(const StepTable& steps, const ProcessorInfo& texts = ProcessorInfo(),
                          HWND owner = nullptr, const ui::Shell* shell = nullptr);
   ui::Window stepList;
-  // The identification texts as shown; serialNumber holds the word for a disabled number.
+  // The identification as shown; serialNumber holds the word for a disabled number, and the
+  // cache size is shown with the string table's unit.
   ProcessorInfo info;
   ShortText policy;
 

@@ -2,6 +2,7 @@
 
 #include "base/FormatText.h"
 #include "processor/StepTable.h"
+#include "resources/StringTable.h"
 #include "resources/resource.h"
 #include "ui/DataExchange.h"
 
@@ -40,9 +41,11 @@ BOOL ManualSelectionDialog::OnInitDialog() {
   // The first load finds the lists empty: both combos end it without a selection.
   ui::Dialog::OnInitDialog();
   const int count = ItemCount();
+  const LongText megahertz = LoadText(IDS_MEGAHERTZ);
   for (int i = 0; i < count; ++i) {
     char text[16];
-    FormatText(text, sizeof text, "%dMHz", static_cast<int>(steps_.frequencyMHz[i]));
+    FormatLoadedText(text, sizeof text, megahertz.c_str(),
+                     static_cast<int>(steps_.frequencyMHz[i]));
     ::SendMessageA(maxCombo.Hwnd(), CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(text));
     ::SendMessageA(minCombo.Hwnd(), CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(text));
   }

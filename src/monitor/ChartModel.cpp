@@ -1,5 +1,7 @@
 #include "monitor/ChartModel.h"
 
+#include <cstring>
+
 #include "base/FormatText.h"
 
 namespace monitor {
@@ -18,6 +20,12 @@ int32_t FindStep(const T (&values)[MaxSteps], int lastStep, V wanted, int32_t fa
 
 int32_t Clamp(int32_t value, int32_t low, int32_t high) {
   return value < low ? low : (value > high ? high : value);
+}
+
+// A format cut short could end inside a conversion: one too long for the buffer is not taken.
+void TakeFormat(ShortText& format, const char* text) {
+  if (text == nullptr || std::strlen(text) > ShortText::Capacity()) text = "";
+  format = text;
 }
 
 }  // namespace
@@ -79,6 +87,11 @@ void ChartModel::SetUp(const Rect& chartClient, const StepTable& steps) {
   lowerStep = steps.lastStep > 0 ? steps.lastStep : 0;
 }
 
+void ChartModel::SetLabelFormats(const char* full, const char* strip) {
+  TakeFormat(fullLabelFormat_, full);
+  TakeFormat(stripLabelFormat_, strip);
+}
+
 void ChartModel::Relayout(ViewMode mode, const StepTable& steps) {
   // The arrays hold 200 columns: a wider chart draws its first 200, a narrow strip none.
   bool strip = mode == StripView;
@@ -112,12 +125,13 @@ ChartModel::TickStart ChartModel::BeginTick(int32_t frequency, const StepTable& 
     lastFrequency = frequency;
     int length;
     if (viewMode == StripView) {
-      length = FormatText(chartLabel, sizeof chartLabel, "%dMHz ", frequency);
+      length =
+          FormatLoadedText(chartLabel, sizeof chartLabel, stripLabelFormat_.c_str(), frequency);
     } else {
       char volts[sizeof chartLabel];
       FormatVolts(volts, sizeof volts, steps.voltage[currentStep]);
-      length =
-          FormatText(chartLabel, sizeof chartLabel, "Freq: %dMHz Volt: %sV ", frequency, volts);
+      length = FormatLoadedText(chartLabel, sizeof chartLabel, fullLabelFormat_.c_str(), frequency,
+                                volts);
     }
     chartLabelLength = Clamp(length, 0, static_cast<int32_t>(sizeof chartLabel) - 1);
     start.label = true;

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 
+#include "base/FixedText.h"
 #include "processor/StepTable.h"
 
 namespace monitor {
@@ -72,6 +73,10 @@ class ChartModel {
 
   // Set-up: the chart's client rectangle, the framed layout and scale.
   void SetUp(const Rect& chartClient, const StepTable& steps);
+  // The label's formats, from the window's string table: the framed and bare views show the
+  // frequency (%d) and the voltage's text (%s), the strip view the frequency alone (%d). Until
+  // they are set, or for one longer than 63 characters, the label is empty.
+  void SetLabelFormats(const char* full, const char* strip);
   // Lays the traces out for the framed/bare (x = k) or strip (x = 56 + k) view and refills the
   // scale; the next tick starts on a blank chart.
   void Relayout(ViewMode mode, const StepTable& steps);
@@ -105,6 +110,9 @@ class ChartModel {
 
  private:
   void LayOutColumns(int32_t firstX);
+
+  ShortText fullLabelFormat_;
+  ShortText stripLabelFormat_;
 };
 
 }  // namespace monitor

@@ -202,6 +202,8 @@ Rect MonitorDialog::ChartClientRect() const {
 
 void MonitorDialog::SetUpChart() {
   chartModel.SetUp(ChartClientRect(), steps);
+  chartModel.SetLabelFormats(LoadText(IDS_CHART_LABEL).c_str(),
+                             LoadText(IDS_CHART_LABEL_STRIP).c_str());
   painter.SetUp(chart.Hwnd());
 }
 

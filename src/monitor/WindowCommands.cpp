@@ -8,6 +8,8 @@
 #include "tray/HideToTray.h"
 #include "ui/App.h"
 
+static_assert(ID_CLOSE == product::CloseCommand, "the setup closes a running copy by this number");
+
 namespace monitor {
 
 INT_PTR MonitorDialog::OnClose(WPARAM, LPARAM) {

@@ -1,5 +1,8 @@
-// The nine identification texts gathered once at set-up and shown by CPU Information.
+// The identification gathered once at set-up and shown by CPU Information: texts, and the L2
+// cache's size as a number, which the window shows with the unit of its string table.
 #pragma once
+
+#include <cstdint>
 
 #include "base/FixedText.h"
 
@@ -7,7 +10,7 @@ struct ProcessorInfo {
   ShortText cpuId;
   ShortText xtlVersion;
   ShortText frequencyBitmap;
-  ShortText l2CacheSize;
+  uint32_t l2CacheKbytes = 0;
   ShortText cpuName;
   ShortText cpuRevision;
   ShortText cpuType;

@@ -107,8 +107,7 @@ SetupOutcome IdentifyProcessor(const CpuidRaw& raw, ProcessorInfo& info, Process
   char text[32];
   FormatText(text, sizeof text, "ZN%s", l2Kbytes == 512 ? model.largeCache : model.otherCache);
   info.cpuType = text;
-  FormatText(text, sizeof text, "%d KBytes", static_cast<int>(l2Kbytes));
-  info.l2CacheSize = text;
+  info.l2CacheKbytes = l2Kbytes;
 
   const CpuidResult& xtl = raw[CpuidRaw::XtlVersion];
   info.xtlVersion = VersionText(false, xtl.ebx, xtl.ecx);

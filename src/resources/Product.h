@@ -3,9 +3,6 @@
 // for the portable rules and the resource scripts too.
 #pragma once
 
-// ID_CLOSE: the tray menu's Close command, which ends a copy and writes its settings.
-#include "resource.h"
-
 #define VS_PRODUCT_CAPTION "Varistep Monitor"
 
 #ifndef RC_INVOKED
@@ -23,6 +20,9 @@ constexpr const char* DemoName = "VaristepDemo";
 constexpr const char* MonitorFile = "VaristepMonitor.exe";
 constexpr const char* DemoFile = "VaristepDemo.exe";
 constexpr const char* HelpFile = "readme.htm";
+// The tray menu's Close command (ID_CLOSE), which ends a copy and writes its settings: the setup
+// sends it to a running copy without the monitor's resource ids.
+constexpr unsigned CloseCommand = 32774;
 
 }  // namespace product
 #endif

@@ -30,7 +30,6 @@
 #define IDS_REQUEST_REFUSED_CAPTION 209
 #define IDS_XP_NOTICE 210
 #define IDS_XP_NOTICE_CAPTION 211
-#define IDS_POSITIVE_INTEGER 212
 #define IDS_PERFORMANCE 213
 #define IDS_ECONOMY 214
 #define IDS_SERIAL_DISABLED 215
@@ -40,6 +39,12 @@
 #define IDS_COLUMN_CD_FREQUENCY 219
 #define IDS_COLUMN_SD_DIVIDER 220
 #define IDS_COLUMN_SD_FREQUENCY 221
+// Formats: the chart's label, the units of CPU Information and Manual Selection
+#define IDS_CHART_LABEL 222
+#define IDS_CHART_LABEL_STRIP 223
+#define IDS_MEGAHERTZ 224
+#define IDS_VOLTS 225
+#define IDS_KILOBYTES 226
 
 // Icons: the application icon and the eight speed icons (145 = innermost turn green ... 151 = all
 // green; 152 = all yellow, the same picture as 128)
@@ -60,7 +65,7 @@
 #define ID_SHOW_HIDE 32771
 #define ID_PROPERTIES 32772
 #define ID_ABOUT 32773
-// The setup program sends Close to a running copy, through Product.h.
+// The setup program sends Close to a running copy as product::CloseCommand.
 #define ID_CLOSE 32774
 #define ID_PERFORMANCE 32776
 #define ID_ECONOMY 32777

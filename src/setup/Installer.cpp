@@ -4,10 +4,10 @@
 
 #include "base/FormatText.h"
 #include "resources/Product.h"
+#include "resources/ProductVersion.h"
 #include "resources/StringTable.h"
 #include "setup/Places.h"
 #include "setup/SetupResource.h"
-#include "setup/SetupVersion.h"
 #include "setup/SystemDlls.h"
 
 namespace setup {
@@ -126,7 +126,8 @@ bool WriteUninstallEntry(const char* folder) {
   const PathText monitor = Join(folder, InstalledFiles[0].name);
   LineText value;
   bool ok = true;
-  FormatText(value.data(), LineText::Capacity() + 1, "Varistep Monitor %s", VS_VERSION);
+  FormatLoadedText(value.data(), LineText::Capacity() + 1, LoadText(IDS_DISPLAY_NAME).c_str(),
+                   VS_VERSION);
   ok = SetString(key, "DisplayName", value.c_str()) && ok;
   ok = SetString(key, "DisplayVersion", VS_VERSION) && ok;
   ok = SetString(key, "Publisher", product::CompanyKey) && ok;
@@ -177,7 +178,7 @@ PathText DefaultFolder() {
                   "ProgramFilesDir", programFiles)) {
     programFiles = "C:\\Program Files";
   }
-  if (!JoinPath(programFiles.c_str(), MenuFolder, folder)) folder = "C:\\Varistep Monitor";
+  if (!JoinPath(programFiles.c_str(), ProductFolder, folder)) folder = "C:\\Varistep Monitor";
   return folder;
 }
 
@@ -222,7 +223,7 @@ bool StartsAtLogOn() {
   PathText folder;
   PathText startup;
   if (!InstalledFolder(folder) || !ShellFolder(CSIDL_STARTUP, startup)) return true;
-  return ::GetFileAttributesA(Join(startup.c_str(), StartupShortcut).c_str()) !=
+  return ::GetFileAttributesA(ShortcutPath(startup.c_str(), StartupShortcut).c_str()) !=
          INVALID_FILE_ATTRIBUTES;
 }
 
@@ -296,7 +297,7 @@ bool Install(const char* folder, bool startAtLogOn, Progress& progress) {
     return false;
   }
   for (const Shortcut& shortcut : MenuShortcuts) {
-    const PathText link = Join(menu, shortcut.name);
+    const PathText link = ShortcutPath(menu, shortcut.name);
     const PathText target = Join(folder, shortcut.target);
     if (!Attempt(progress, IDS_CANNOT_CREATE_SHORTCUT, link.c_str(),
                  [&] { return MakeShortcut(link.c_str(), target.c_str(), folder); })) {
@@ -308,7 +309,7 @@ bool Install(const char* folder, bool startAtLogOn, Progress& progress) {
   // The user's own Startup folder: the user sees the shortcut there and can remove it.
   PathText startup;
   const bool haveStartup = ShellFolder(CSIDL_STARTUP, startup);
-  const PathText startupLink = Join(startup.c_str(), StartupShortcut);
+  const PathText startupLink = ShortcutPath(startup.c_str(), StartupShortcut);
   ++done;
   if (startAtLogOn) {
     const PathText monitor = Join(folder, InstalledFiles[0].name);

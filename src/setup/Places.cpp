@@ -84,12 +84,21 @@ bool ShellFolder(int csidl, PathText& folder) {
   return TakeItemPath(list, folder);
 }
 
+PathText ShortcutPath(const char* folder, int name) {
+  PathText file(LoadText(static_cast<UINT>(name)));
+  file += ".lnk";
+  return Join(folder, file.c_str());
+}
+
 int MenuFolders(PathText (&folders)[2]) {
   int count = 0;
   static const int Lists[] = {CSIDL_COMMON_PROGRAMS, CSIDL_PROGRAMS};
+  // Without its name the folder would be Programs itself: there is none then.
+  const LongText menu = LoadText(IDS_MENU_FOLDER);
+  if (menu.size() == 0) return 0;
   for (int csidl : Lists) {
     PathText programs;
-    if (ShellFolder(csidl, programs) && JoinPath(programs.c_str(), MenuFolder, folders[count])) {
+    if (ShellFolder(csidl, programs) && JoinPath(programs.c_str(), menu.c_str(), folders[count])) {
       ++count;
     }
   }
@@ -183,7 +192,8 @@ void CloseRunningCopies() {
     ::GetWindowThreadProcessId(window, &processId);
     HANDLE process = ::OpenProcess(SYNCHRONIZE, FALSE, processId);
     DWORD_PTR ignored = 0;
-    ::SendMessageTimeoutA(window, WM_COMMAND, ID_CLOSE, 0, SMTO_NORMAL, 5000, &ignored);
+    ::SendMessageTimeoutA(window, WM_COMMAND, product::CloseCommand, 0, SMTO_NORMAL, 5000,
+                          &ignored);
     bool ended = false;
     if (process != nullptr) {
       ended = ::WaitForSingleObject(process, 10000) == WAIT_OBJECT_0;

@@ -22,6 +22,8 @@ PathText OwnPath();
 PathText Join(const char* folder, const char* name);
 // A shell folder (CSIDL_*); false when the system has none.
 bool ShellFolder(int csidl, PathText& folder);
+// The shortcut file in `folder` with the name of this string-table text.
+PathText ShortcutPath(const char* folder, int name);
 // The product's Start-menu folders, all users' first where the system has them (not Windows 98
 // without user profiles), then the user's own; how many there are.
 int MenuFolders(PathText (&folders)[2]);

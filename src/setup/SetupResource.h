@@ -80,3 +80,11 @@
 #define IDS_CANNOT_WRITE_ENTRY 427
 // The folder page's problems, in the order of FolderProblem
 #define IDS_FOLDER_PROBLEM 440
+// The Start menu's folder and shortcuts (in the order of MenuShortcuts; the log-on shortcut is the
+// first), and the name in Add/Remove Programs
+#define IDS_MENU_FOLDER 450
+#define IDS_SHORTCUT_MONITOR 451
+#define IDS_SHORTCUT_DEMO 452
+#define IDS_SHORTCUT_HELP 453
+#define IDS_SHORTCUT_UNINSTALL 454
+#define IDS_DISPLAY_NAME 455

@@ -18,10 +18,10 @@ const InstalledFile InstalledFiles[4] = {
 
 // Help opens readme.htm from the current folder, so every shortcut starts in the install folder.
 const Shortcut MenuShortcuts[4] = {
-    {"Varistep Monitor.lnk", product::MonitorFile},
-    {"Varistep Demo.lnk", product::DemoFile},
-    {"Help.lnk", product::HelpFile},
-    {"Uninstall.lnk", UninstallerName},
+    {IDS_SHORTCUT_MONITOR, product::MonitorFile},
+    {IDS_SHORTCUT_DEMO, product::DemoFile},
+    {IDS_SHORTCUT_HELP, product::HelpFile},
+    {IDS_SHORTCUT_UNINSTALL, UninstallerName},
 };
 
 namespace {
@@ -212,14 +212,14 @@ bool JoinPath(const char* folder, const char* name, PathText& path) {
 void AppendProductFolder(PathText& folder) {
   size_t length = folder.size();
   while (length > 0 && folder.c_str()[length - 1] == '\\') --length;
-  const size_t product = std::strlen(MenuFolder);
+  const size_t product = std::strlen(ProductFolder);
   const char* last = folder.c_str() + length - (length >= product ? product : length);
   const bool named = length > product && last[-1] == '\\';
   bool same = named;
-  for (size_t i = 0; same && i < product; ++i) same = Lower(last[i]) == Lower(MenuFolder[i]);
+  for (size_t i = 0; same && i < product; ++i) same = Lower(last[i]) == Lower(ProductFolder[i]);
   if (same) return;
   PathText joined;
-  if (JoinPath(PathText(folder.c_str(), length).c_str(), MenuFolder, joined))
+  if (JoinPath(PathText(folder.c_str(), length).c_str(), ProductFolder, joined))
     folder = joined.c_str();
 }
 

@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "base/FixedText.h"
+#include "setup/SetupResource.h"
 
 namespace setup {
 
@@ -25,14 +26,17 @@ constexpr const char* UninstallerName = "uninstall.exe";
 // A file is written beside its old copy first, under its name with this added.
 constexpr const char* NewFileSuffix = ".new";
 
-// A Start-menu shortcut and the installed file it starts.
+// A Start-menu shortcut: its name, a text of the string table (the file adds ".lnk"), and the
+// installed file it starts.
 struct Shortcut {
-  const char* name;
+  int name;
   const char* target;
 };
 extern const Shortcut MenuShortcuts[4];
-constexpr const char* MenuFolder = "Varistep Monitor";
-constexpr const char* StartupShortcut = "Varistep Monitor.lnk";
+// The log-on shortcut has the monitor's name.
+constexpr int StartupShortcut = IDS_SHORTCUT_MONITOR;
+// The install folder's own name under Program Files, which a chosen folder gets too.
+constexpr const char* ProductFolder = "Varistep Monitor";
 
 // Installer conventions: /S runs silently with the defaults; /D=<folder> chooses the folder and,
 // unquoted, runs to the end of the line; quoted whole ("/D=C:\My Folder") it ends at the quote.

@@ -6,10 +6,10 @@
 #include <cstring>
 
 #include "base/FormatText.h"
+#include "resources/ProductVersion.h"
 #include "setup/Places.h"
 #include "setup/SetupResource.h"
 #include "setup/SetupRules.h"
-#include "setup/SetupVersion.h"
 #include "setup/SystemDlls.h"
 #include "ui/App.h"
 

@@ -257,14 +257,14 @@ ExitStatus Uninstall(const char* folder, bool waiting, Progress& progress, PathT
 
   PathText startup;
   if (ShellFolder(CSIDL_STARTUP, startup)) {
-    RemoveFile(Join(startup.c_str(), StartupShortcut).c_str(), removal);
+    RemoveFile(ShortcutPath(startup.c_str(), StartupShortcut).c_str(), removal);
   }
   ++removal.done;
   PathText menus[2];
   const int menuCount = MenuFolders(menus);
   for (int m = 0; m < 2; ++m) {
     for (const Shortcut& shortcut : MenuShortcuts) {
-      if (m < menuCount) RemoveFile(Join(menus[m].c_str(), shortcut.name).c_str(), removal);
+      if (m < menuCount) RemoveFile(ShortcutPath(menus[m].c_str(), shortcut.name).c_str(), removal);
       ++removal.done;
     }
     if (m < menuCount) RemoveFolder(menus[m].c_str(), removal);

@@ -179,6 +179,8 @@ inline const char* FuzzChartModel(const uint8_t* data, size_t size) {
                  in.Below(2) ? in.Below(120) : static_cast<int32_t>(in.Word() % 32768)};
   ChartModel chart;
   chart.SetUp(client, steps);
+  // Formats with the string table's conversions, the full one near the buffer's length.
+  chart.SetLabelFormats("Frequency of the step shown: %dMHz at a voltage of: %sV ", "%dMHz ");
   Rect full = {static_cast<int32_t>(in.Word() % 4096) - 2048,
                static_cast<int32_t>(in.Word() % 4096) - 2048, 0, 0};
   full.right = full.left + in.Below(1000);

@@ -6,9 +6,17 @@
 #include <string>
 #include <vector>
 
+#include "string_tables.h"
+
 namespace {
 
 using monitor::ChartModel;
+
+// The label's formats as the monitor's string table holds them.
+void SetShippedLabelFormats(ChartModel& model) {
+  model.SetLabelFormats(StringTableText("IDS_CHART_LABEL").c_str(),
+                        StringTableText("IDS_CHART_LABEL_STRIP").c_str());
+}
 
 StepTable MakeTable(int steps) {
   StepTable table{};
@@ -55,6 +63,7 @@ class ChartTick : public ::testing::Test {
   void SetUp() override {
     table = MakeTable(10);
     model.SetUp({0, 0, 163, 52}, table);
+    SetShippedLabelFormats(model);
   }
   // One whole tick as the window runs it; returns the points drawn for the frequency trace.
   int32_t Tick(int32_t frequency, bool speedIcon = false) {
@@ -107,6 +116,25 @@ TEST_F(ChartTick, LabelFormatsPerView) {
   model.Relayout(monitor::StripView, table);
   Tick(700);
   EXPECT_STREQ(model.chartLabel, "700MHz ");
+}
+
+// A label longer than its buffer is cut; a format too long to hold whole, or none, leaves it
+// empty.
+TEST_F(ChartTick, LabelIsCutToItsBufferAndEmptyWithoutAWholeFormat) {
+  const std::string filler(61, 'x');
+  model.SetLabelFormats((filler + "%d").c_str(), "%d");
+  Tick(700);
+  EXPECT_EQ(model.chartLabelLength, static_cast<int>(sizeof model.chartLabel) - 1);
+  EXPECT_EQ(std::string(model.chartLabel), filler + "70");
+  model.SetLabelFormats((filler + "%ld").c_str(), "%d");
+  Tick(800);
+  EXPECT_STREQ(model.chartLabel, "");
+  EXPECT_EQ(model.chartLabelLength, 0);
+  ChartModel bare;
+  bare.SetUp({0, 0, 163, 52}, table);
+  bare.BeginTick(700, table, false);
+  EXPECT_STREQ(bare.chartLabel, "");
+  EXPECT_EQ(bare.chartLabelLength, 0);
 }
 
 TEST_F(ChartTick, TheTickThatReachesTheWidthBlanksAndDrawsNothing) {

@@ -129,7 +129,7 @@ TEST(Identify, FillsTheIdentificationTextsOfAGoodProcessor) {
   EXPECT_EQ(info.cpuId, "0x00000543");
   EXPECT_EQ(info.cpuRevision, "1.48.2.4-7");
   EXPECT_EQ(info.cpuName, "Corvalith Zephrin(tm) Processor 1000MHz");
-  EXPECT_EQ(info.l2CacheSize, "512 KBytes");
+  EXPECT_EQ(info.l2CacheKbytes, 512u);
   EXPECT_EQ(info.cpuType, "ZN2730");
   EXPECT_EQ(info.xtlVersion, "4.2.1-0-20010424");
   EXPECT_EQ(state.voltageTable, VoltageTable::B);
@@ -183,16 +183,16 @@ TEST(Identify, ModelTextAndVoltageTableFollowNibbleAndCacheSize) {
     uint32_t revisionBytes;
     uint32_t l2;
     const char* type;
-    const char* size;
     VoltageTable table;
   };
   const Case cases[] = {
-      {0x010F0204, 512, "ZN2720", "512 KBytes", VoltageTable::A},  // nibble 0
-      {0x01300204, 512, "ZN2730", "512 KBytes", VoltageTable::B},
-      {0x01000204, 256, "ZN2710", "256 KBytes", VoltageTable::A},
-      {0x00100000, 256, "ZN2715", "256 KBytes", VoltageTable::B},
-      {0xFFF00000, 1024, "ZN2715", "1024 KBytes", VoltageTable::B},  // only 512 is the large row
-      {0x00000000, 0, "ZN2710", "0 KBytes", VoltageTable::A},
+      {0x010F0204, 512, "ZN2720", VoltageTable::A},  // nibble 0
+      {0x01300204, 512, "ZN2730", VoltageTable::B},
+      {0x01000204, 256, "ZN2710", VoltageTable::A},
+      {0x00100000, 256, "ZN2715", VoltageTable::B},
+      {0xFFF00000, 1024, "ZN2715", VoltageTable::B},  // only 512 is the large row
+      {0x00000000, 0, "ZN2710", VoltageTable::A},
+      {0x00000000, 0xFFFF, "ZN2710", VoltageTable::A},  // the widest the leaf gives
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.type);
@@ -203,7 +203,7 @@ TEST(Identify, ModelTextAndVoltageTableFollowNibbleAndCacheSize) {
     ProcessorState state;
     IdentifyProcessor(raw, info, state);
     EXPECT_EQ(info.cpuType, c.type);
-    EXPECT_EQ(info.l2CacheSize, c.size);
+    EXPECT_EQ(info.l2CacheKbytes, c.l2);
     EXPECT_EQ(state.voltageTable, c.table);
   }
 }

@@ -44,7 +44,7 @@ TEST(SimSetUp, DefaultProfileIdentifiesAndBuildsTenSteps) {
   SimRun s(Profile::Default);
   ASSERT_TRUE(s.outcome.IsOk()) << static_cast<int>(s.outcome.kind);
   EXPECT_EQ(s.info.cpuType, "ZN2730");
-  EXPECT_EQ(s.info.l2CacheSize, "512 KBytes");
+  EXPECT_EQ(s.info.l2CacheKbytes, 512u);
   EXPECT_EQ(s.info.cpuName, "Corvalith Zephrin(tm) Processor 1000MHz");
   EXPECT_EQ(s.info.cpuId, "0x00000543");
   EXPECT_EQ(s.info.serialNumber, "0x000005431a2b3c4d5e6f7081");
@@ -122,7 +122,7 @@ TEST(SimSetUp, OtherProfiles) {
     SimRun s(Profile::SmallCache);
     ASSERT_TRUE(s.outcome.IsOk());
     EXPECT_EQ(s.info.cpuType, "ZN2710");
-    EXPECT_EQ(s.info.l2CacheSize, "256 KBytes");
+    EXPECT_EQ(s.info.l2CacheKbytes, 256u);
     EXPECT_EQ(s.state.voltageTable, VoltageTable::A);
     EXPECT_NE(s.info.voltageBitmap, "0x00000000");
   }

@@ -4,10 +4,15 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <utility>
+#include <vector>
+
+#include "string_tables.h"
 
 namespace {
 
@@ -109,25 +114,100 @@ TEST(MsvcrtFormat, RefusesTheLengthsOldMsvcrtLacks) {
   }
 }
 
-// Every text of the string tables that holds a format passes the same check as a literal one.
-TEST(MsvcrtFormat, EveryStringTableFormatPasses) {
-  int formats = 0;
-  for (const char* script : {"/src/resources/varistep.rc", "/src/setup/setup.rc"}) {
-    std::string path = std::string(VS_SOURCE_DIR) + script;
-    std::ifstream in(path);
-    ASSERT_TRUE(in) << path;
-    bool inTable = false;
-    for (std::string line; std::getline(in, line);) {
-      if (line.rfind("STRINGTABLE", 0) == 0) inTable = true;
-      if (line.rfind("END", 0) == 0) inTable = false;
-      size_t open = line.find('"');
-      size_t close = line.rfind('"');
-      if (!inTable || open == std::string::npos || close <= open) continue;
-      std::string text = line.substr(open + 1, close - open - 1);
-      if (text.find('%') == std::string::npos) continue;
-      ++formats;
-      EXPECT_TRUE(MsvcrtFormat(text.c_str())) << script << ": " << text;
+// The conversions of a format, without flags, width and precision: "%-5d of %lu%%" gives "d lu".
+std::string Conversions(const std::string& format) {
+  std::string found;
+  for (size_t p = 0; p < format.size(); ++p) {
+    if (format[p] != '%') continue;
+    ++p;
+    if (p < format.size() && format[p] == '%') continue;
+    p = format.find_first_not_of("-+ #0123456789*.", p);
+    if (p == std::string::npos) break;
+    const size_t end = format.find_first_not_of("hlLzjt", p);
+    if (!found.empty()) found += ' ';
+    found += format.substr(p, end == std::string::npos ? std::string::npos : end - p + 1);
+    p = end == std::string::npos ? format.size() : end;
+  }
+  return found;
+}
+
+TEST(MsvcrtFormat, ConversionsAreReadInOrder) {
+  EXPECT_EQ(Conversions("Freq: %dMHz Volt: %sV "), "d s");
+  EXPECT_EQ(Conversions("%-5d of %lu%%, 0x%08lx"), "d lu lx");
+  EXPECT_EQ(Conversions("no format"), "");
+}
+
+// Every text of the string tables that holds a format passes the same check as a literal one,
+// and its conversions are the arguments the code hands it: a text that asks for more, or for
+// others, would read what was never passed.
+TEST(MsvcrtFormat, EveryStringTableFormatPassesAndTakesWhatTheCodePasses) {
+  struct Format {
+    const char* id;
+    const char* conversions;
+  };
+  const Format formats[] = {
+      {"IDS_OPEN_FAILED", "lx"},
+      {"IDS_CHART_LABEL", "d s"},
+      {"IDS_CHART_LABEL_STRIP", "d"},
+      {"IDS_MEGAHERTZ", "d"},
+      {"IDS_VOLTS", "s"},
+      {"IDS_KILOBYTES", "d"},
+      {"IDS_PAGE_HEADING", "s"},
+      {"304", "s"},  // the last page's heading
+      {"IDS_SPACE_REQUIRED", "lu"},
+      {"IDS_FOLDER_NOT_EMPTY", "s"},
+      {"IDS_FOLDER_OTHER_PROGRAM", "s"},
+      {"IDS_SWAP_FAILED", "d d s"},
+      {"IDS_DISPLAY_NAME", "s"},
+  };
+  const std::vector<StringTableEntry> entries = StringTableEntries();
+  int checked = 0;
+  for (const StringTableEntry& entry : entries) {
+    ASSERT_FALSE(entry.id.empty()) << "cannot read " << entry.script;
+    if (entry.text.find('%') == std::string::npos) continue;
+    SCOPED_TRACE(entry.script + ": " + entry.id + " " + entry.text);
+    EXPECT_TRUE(MsvcrtFormat(entry.text.c_str()));
+    const Format* known = nullptr;
+    for (const Format& format : formats) {
+      if (entry.id == format.id) known = &format;
+    }
+    ASSERT_NE(known, nullptr) << "a format the code's arguments are not listed for";
+    EXPECT_EQ(Conversions(entry.text), known->conversions);
+    ++checked;
+  }
+  EXPECT_EQ(checked, static_cast<int>(sizeof formats / sizeof formats[0]));
+}
+
+// The ui framework's texts are in every program's string table (the setup's wizard shows them
+// too), under ids neither program uses for a text of its own.
+TEST(UiTexts, EveryProgramHoldsThemUnderIdsOfTheirOwn) {
+  // The string ids a header defines, by number.
+  auto stringIds = [](const char* header) {
+    std::vector<std::string> ids;
+    std::ifstream in(std::string(VS_SOURCE_DIR) + header);
+    for (std::string name, value, word; in >> word;) {
+      if (word != "#define" || !(in >> name >> value)) continue;
+      if (name.rfind("IDS_", 0) == 0) ids.push_back(value);
+    }
+    return ids;
+  };
+  const std::vector<std::string> ui = stringIds("/src/ui/UiResource.h");
+  ASSERT_FALSE(ui.empty());
+  for (const char* header : {"/src/resources/resource.h", "/src/setup/SetupResource.h"}) {
+    const std::vector<std::string> own = stringIds(header);
+    ASSERT_FALSE(own.empty()) << header;
+    for (const std::string& id : ui) {
+      EXPECT_EQ(std::count(own.begin(), own.end(), id), 0) << header << " uses " << id;
     }
   }
-  EXPECT_GT(formats, 0);
+  // The numbered texts of the setup's script (a page's heading or text, a folder problem).
+  for (const StringTableEntry& entry : StringTableEntries()) {
+    if (entry.script == "/src/ui/UiResource.rc") continue;
+    EXPECT_EQ(std::count(ui.begin(), ui.end(), entry.id), 0) << entry.script << ": " << entry.id;
+  }
+  for (const char* script : {"/src/resources/varistep.rc", "/src/setup/setup.rc"}) {
+    std::ifstream in(std::string(VS_SOURCE_DIR) + script);
+    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_NE(text.find("\n#include \"ui/UiResource.rc\"\n"), std::string::npos) << script;
+  }
 }

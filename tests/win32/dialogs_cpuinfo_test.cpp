@@ -135,7 +135,7 @@ TEST_F(CpuInfoDialogTest, EachTextGoesIntoItsOwnField) {
   dialog.info.cpuId = "id";
   dialog.info.xtlVersion = "xtl";
   dialog.info.frequencyBitmap = "fbits";
-  dialog.info.l2CacheSize = "512KB";
+  dialog.info.l2CacheKbytes = 512;
   dialog.policy = "Economy";
   // As long as a brand name gets, longer than the field: shown whole.
   dialog.info.cpuName = std::string(48, 'n').c_str();
@@ -148,7 +148,7 @@ TEST_F(CpuInfoDialogTest, EachTextGoesIntoItsOwnField) {
   EXPECT_EQ(FieldText(h, IDC_CPU_ID), "id");
   EXPECT_EQ(FieldText(h, IDC_XTL_VERSION), "xtl");
   EXPECT_EQ(FieldText(h, IDC_FREQUENCY_BITMAP), "fbits");
-  EXPECT_EQ(FieldText(h, IDC_L2_CACHE_SIZE), "512KB");
+  EXPECT_EQ(FieldText(h, IDC_L2_CACHE_SIZE), "512 KBytes");
   EXPECT_EQ(FieldText(h, IDC_POLICY), "Economy");
   EXPECT_EQ(::GetWindowTextLengthA(::GetDlgItem(h, IDC_CPU_NAME)), 48);
   EXPECT_EQ(FieldText(h, IDC_CPU_REVISION), "rev");

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "resources/ProductVersion.h"
 #include "resources/resource.h"
 #include "ui/Dialog.h"
 #include "ui/StartUp.h"
@@ -184,17 +185,17 @@ TEST(Templates, AboutBox) {
   ExpectFrame(t, "About Varistep Monitor", 264, 79);
   EXPECT_EQ(t.style, DialogFrame);
   EXPECT_EQ(t.exStyle, 0u);
-  ExpectItems(
-      t,
-      {
-          {IDC_STATIC, "Static", "#128", 11, 17, 21, 20, Child | SS_ICON, StaticKind},
-          {IDC_STATIC, Atom(Static), "Corvalith Zephrin Varistep Monitor Version 0.90 Beta", 39, 18,
-           179, 8, Child | SS_LEFT | SS_NOPREFIX | WS_GROUP, StaticKind | SS_NOPREFIX | WS_GROUP},
-          {IDC_STATIC, Atom(Static), "Copyright (C) 2026 Corvalith", 39, 33, 140, 8,
-           Child | SS_LEFT | WS_GROUP, StaticKind | WS_GROUP},
-          {IDOK, Atom(Button), "OK", 106, 59, 50, 14,
-           Child | BS_DEFPUSHBUTTON | WS_GROUP | WS_TABSTOP, KindAndTabbing},
-      });
+  ExpectItems(t,
+              {
+                  {IDC_STATIC, "Static", "#128", 11, 17, 21, 20, Child | SS_ICON, StaticKind},
+                  {IDC_STATIC, Atom(Static),
+                   "Corvalith Zephrin Varistep Monitor Version " VS_VERSION " Beta", 39, 18, 179, 8,
+                   Child | SS_LEFT | SS_NOPREFIX | WS_GROUP, StaticKind | SS_NOPREFIX | WS_GROUP},
+                  {IDC_STATIC, Atom(Static), "Copyright (C) 2026 Corvalith", 39, 33, 140, 8,
+                   Child | SS_LEFT | WS_GROUP, StaticKind | WS_GROUP},
+                  {IDOK, Atom(Button), "OK", 106, 59, 50, 14,
+                   Child | BS_DEFPUSHBUTTON | WS_GROUP | WS_TABSTOP, KindAndTabbing},
+              });
 }
 
 TEST(Templates, MonitorWindow) {

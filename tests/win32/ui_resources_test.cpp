@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "resources/ProductVersion.h"
 #include "resources/resource.h"
 
 namespace {
@@ -42,9 +43,12 @@ TEST(UiResources, ManifestAsksForCommonControls6AsInvokerAndNoDpiAwareness) {
   EXPECT_NE(manifest.find("level=\"asInvoker\""), std::string::npos);
   EXPECT_EQ(manifest.find("dpiAware"), std::string::npos);
   EXPECT_EQ(manifest.find("dpiAwareness"), std::string::npos);
+  const std::string version = "version=\"" + std::to_string(VS_VERSION_MAJOR) + "." +
+                              std::to_string(VS_VERSION_MINOR) + ".0.0\"";
+  EXPECT_NE(manifest.find(version), std::string::npos) << version;
 }
 
-TEST(UiResources, VersionBlockNamesTheProductAndTheMaker) {
+TEST(UiResources, VersionBlockNamesTheProductTheMakerAndTheBuildsVersion) {
   const std::string version = ResourceBytes(MAKEINTRESOURCEA(1), MAKEINTRESOURCEA(16));
   ASSERT_FALSE(version.empty());
   const std::string signature("\xBD\x04\xEF\xFE", 4);
@@ -53,8 +57,17 @@ TEST(UiResources, VersionBlockNamesTheProductAndTheMaker) {
   VS_FIXEDFILEINFO info = {};
   ASSERT_LE(fixed + sizeof info, version.size());
   memcpy(&info, version.data() + fixed, sizeof info);
-  EXPECT_EQ(info.dwFileVersionMS, 90u);  // 0.90
-  EXPECT_EQ(info.dwProductVersionMS, 90u);
+  const DWORD built = static_cast<DWORD>(VS_VERSION_MAJOR) << 16 | VS_VERSION_MINOR;
+  EXPECT_EQ(info.dwFileVersionMS, built);
+  EXPECT_EQ(info.dwProductVersionMS, built);
+  for (const char* key : {"FileVersion", "ProductVersion"}) {
+    // The key, its terminator and padding, then the value.
+    size_t value = version.find(Utf16(key));
+    ASSERT_NE(value, std::string::npos) << key;
+    value += Utf16(key).size();
+    while (value < version.size() && version[value] == '\0') ++value;
+    EXPECT_EQ(version.compare(value, Utf16(VS_VERSION).size(), Utf16(VS_VERSION)), 0) << key;
+  }
   EXPECT_EQ(info.dwFileType, static_cast<DWORD>(VFT_APP));
   EXPECT_NE(version.find(Utf16("CompanyName")), std::string::npos);
   EXPECT_NE(version.find(Utf16("Corvalith")), std::string::npos);
