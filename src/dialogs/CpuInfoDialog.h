@@ -28,7 +28,6 @@ class CpuInfoDialog : public ui::Dialog {
   int RowCount() const { return steps_.StepCount(); }
 
  protected:
-  INT_PTR HandleMessage(UINT message, WPARAM wParam, LPARAM lParam, bool& handled) override;
   BOOL OnInitDialog() override;
   void DoDataExchange(ui::DataExchange& dx) override;
 
@@ -36,7 +35,8 @@ class CpuInfoDialog : public ui::Dialog {
   void InsertColumns();
   void InsertRow(int i);
 
-  static const ui::MessageEntry<CpuInfoDialog> Messages[];
+  friend struct ui::MessagesOf<CpuInfoDialog>;
+  static const ui::MessageTable<CpuInfoDialog> Messages;
   const StepTable& steps_;
 };
 

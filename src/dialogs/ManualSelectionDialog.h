@@ -31,7 +31,6 @@ class ManualSelectionDialog : public ui::Dialog {
   int ItemCount() const { return steps_.StepCount(); }
 
  protected:
-  INT_PTR HandleMessage(UINT message, WPARAM wParam, LPARAM lParam, bool& handled) override;
   BOOL OnInitDialog() override;
   void DoDataExchange(ui::DataExchange& dx) override;
 
@@ -43,7 +42,8 @@ class ManualSelectionDialog : public ui::Dialog {
   // Saves the controls, applies one rule to the members, shows the result.
   void ApplyRule(void (*rule)(ManualSelection&));
 
-  static const ui::MessageEntry<ManualSelectionDialog> Messages[];
+  friend struct ui::MessagesOf<ManualSelectionDialog>;
+  static const ui::MessageTable<ManualSelectionDialog> Messages;
   const StepTable& steps_;
 };
 

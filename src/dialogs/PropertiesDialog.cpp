@@ -10,17 +10,17 @@ namespace dialogs {
 
 // OK and Cancel carry the ids 3 and 4, so they are mapped to the standard handling here; Enter
 // reaches OK as the default button, Escape and the close box come as IDCANCEL.
-const ui::MessageEntry<PropertiesDialog> PropertiesDialog::Messages[] = {
+const ui::MessageTable<PropertiesDialog> PropertiesDialog::Messages = {
     {WM_COMMAND, IDC_PROPERTIES_OK, BN_CLICKED, &PropertiesDialog::OkCommand},
     {WM_COMMAND, IDC_PROPERTIES_CANCEL, BN_CLICKED, &PropertiesDialog::CancelCommand},
 };
 
 PropertiesDialog::PropertiesDialog(HWND owner, const ui::Shell* shell)
-    : ui::Dialog(IDD_PROPERTIES, owner, shell) {}
+    : ui::Dialog(IDD_PROPERTIES, owner, shell, ui::MessagesOf<PropertiesDialog>::Route) {}
 
 PropertiesDialog::PropertiesDialog(const app::AppSettings& settings, HWND owner,
                                    const ui::Shell* shell)
-    : ui::Dialog(IDD_PROPERTIES, owner, shell),
+    : ui::Dialog(IDD_PROPERTIES, owner, shell, ui::MessagesOf<PropertiesDialog>::Route),
       AlwaysOnTop(settings.AlwaysOnTop),
       AboutBox(settings.AboutBox),
       Timer(static_cast<uint32_t>(settings.Timer)),
@@ -35,11 +35,6 @@ void PropertiesDialog::SaveTo(app::AppSettings& settings) const {
   settings.ShowMinMax = ShowMinMax;
   settings.SpdSenIcon = SpdSenIcon;
   settings.StartMin = StartMin;
-}
-
-INT_PTR PropertiesDialog::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam, bool& handled) {
-  INT_PTR result = ui::RouteMessage(*this, Messages, message, wParam, lParam, handled);
-  return handled ? result : ui::Dialog::HandleMessage(message, wParam, lParam, handled);
 }
 
 void PropertiesDialog::DoDataExchange(ui::DataExchange& dx) {

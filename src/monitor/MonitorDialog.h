@@ -116,7 +116,8 @@ class MonitorDialog : public ui::Dialog {
     tray.EnableMenuCommand(command, TRUE);
   }
 
-  static const ui::MessageEntry<MonitorDialog> Messages[];
+  friend struct ui::MessagesOf<MonitorDialog>;
+  static const ui::MessageTable<MonitorDialog> Messages;
 
   app::SettingsStore* store_;
   UINT exitCode_ = 0;
