@@ -39,6 +39,14 @@ CpuInfoDialog::CpuInfoDialog(const StepTable& steps, const ProcessorInfo& texts,
       info(texts),
       steps_(steps) {}
 
+INT_PTR RunCpuInfoDialog(const CpuInfoInput& input) {
+  if (input.steps == nullptr || input.info == nullptr) return -1;
+  CpuInfoDialog dialog(*input.steps, *input.info, input.owner, input.shell);
+  dialog.policy = input.policy;
+  if (dialog.info.serialDisabled) dialog.info.serialNumber = input.serialDisabled;
+  return dialog.DoModal();
+}
+
 void CpuInfoDialog::DoDataExchange(ui::DataExchange& dx) {
   dx.Control(IDC_STEP_LIST, stepList);
   dx.Text(IDC_CPU_ID, info.cpuId);

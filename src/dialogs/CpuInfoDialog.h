@@ -1,5 +1,5 @@
 // CPU Information: the identification texts, the policy and the step table, read only. The
-// command hands in the step table and a copy of the texts; nothing is read back.
+// command runs it with RunCpuInfoDialog; nothing is read back.
 #pragma once
 
 #include <windows.h>
@@ -39,5 +39,23 @@ class CpuInfoDialog : public ui::Dialog {
   static const ui::MessageTable<CpuInfoDialog> Messages;
   const StepTable& steps_;
 };
+
+struct CpuInfoInput {
+  // Null: the main window, when there is one.
+  HWND owner = nullptr;
+  const ui::Shell* shell = nullptr;
+  // Only read, and only while the dialog runs.
+  const StepTable* steps = nullptr;
+  // The identification texts as set-up gathered them.
+  const ProcessorInfo* info = nullptr;
+  // The word for the policy in force.
+  const char* policy = "";
+  // Shown as the serial number when the processor has it disabled.
+  const char* serialDisabled = "";
+};
+
+// Shows the dialog modally; returns how it ended: IDOK, IDCANCEL, or -1 when it could not be made
+// or the table or the texts are missing.
+INT_PTR RunCpuInfoDialog(const CpuInfoInput& input);
 
 }  // namespace dialogs

@@ -21,6 +21,16 @@ ManualSelectionDialog::ManualSelectionDialog(const StepTable& steps, HWND owner,
       maxIndex(steps.maxStep),
       steps_(steps) {}
 
+ManualSelectionOutput RunManualSelectionDialog(const ManualSelectionInput& input) {
+  ManualSelectionOutput output;
+  if (input.steps == nullptr) return output;
+  ManualSelectionDialog dialog(*input.steps, input.owner, input.shell);
+  output.ok = dialog.DoModal() == IDOK;
+  output.minIndex = dialog.minIndex;
+  output.maxIndex = dialog.maxIndex;
+  return output;
+}
+
 void ManualSelectionDialog::DoDataExchange(ui::DataExchange& dx) {
   dx.Control(IDC_MAX_COMBO, maxCombo);
   dx.Control(IDC_MIN_COMBO, minCombo);

@@ -113,10 +113,7 @@ BOOL MonitorDialog::OnInitDialog() {
     tray.SetMenuItemTextFromResource(0, IDS_SHOW_MONITOR);
   }
   PlaceOnTop();
-  if (app->AboutBox != 0) {
-    AboutDialog about(nullptr, &platform_.shell);
-    about.DoModal();
-  }
+  if (app->AboutBox != 0) dialogs::RunAboutDialog({nullptr, &platform_.shell});
 
   if (SetUpProcessor()) {
     SetUpChart();
