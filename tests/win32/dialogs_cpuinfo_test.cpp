@@ -62,15 +62,19 @@ class CpuInfoDialogTest : public ::testing::Test {
   }
   void TearDown() override { support::ResetShell(); }
 
-  // Runs the dialog; `look` sees it once it is set up, then `message` is posted to end it.
-  // Returns how the run ended.
+  // Runs the dialog; `look` sees it once it is set up, then `message` is posted to end it: to the
+  // dialog, or a BM_CLICK to its control `wParam`. Returns how the run ended.
   INT_PTR Run(CpuInfoInput input, const std::function<void(CpuInfoDialog&)>& look,
               UINT message = WM_CLOSE, WPARAM wParam = 0) {
     window = nullptr;
     support::ShellSeen().onDialog = [&](ui::Dialog& d) {
       window = d.Hwnd();
       look(static_cast<CpuInfoDialog&>(d));
-      ::PostMessageA(d.Hwnd(), message, wParam, 0);
+      if (message == BM_CLICK) {
+        ::PostMessageA(::GetDlgItem(d.Hwnd(), static_cast<int>(wParam)), BM_CLICK, 0, 0);
+      } else {
+        ::PostMessageA(d.Hwnd(), message, wParam, 0);
+      }
     };
     input.shell = &support::TestShell();
     const INT_PTR result = dialogs::RunCpuInfoDialog(input);
@@ -282,13 +286,12 @@ TEST_F(CpuInfoDialogTest, TheOkButtonEnterEscapeAndTheCloseBoxEndIt) {
     INT_PTR result;
   };
   for (Way way :
-       {Way{"OK button", WM_COMMAND, MAKEWPARAM(IDC_CPUINFO_OK, BN_CLICKED), IDOK},
-        Way{"Enter", WM_KEYDOWN, VK_RETURN, IDOK}, Way{"Escape", WM_KEYDOWN, VK_ESCAPE, IDCANCEL},
+       {Way{"OK button", BM_CLICK, IDC_CPUINFO_OK, IDOK}, Way{"Enter", WM_KEYDOWN, VK_RETURN, IDOK},
+        Way{"Escape", WM_KEYDOWN, VK_ESCAPE, IDCANCEL},
         Way{"close box", WM_SYSCOMMAND, SC_CLOSE, IDCANCEL}}) {
     SCOPED_TRACE(way.name);
-    EXPECT_EQ(Run(
-                  On(table), [](CpuInfoDialog&) {}, way.message, way.wParam),
-              way.result);
+    auto nothing = [](CpuInfoDialog&) {};
+    EXPECT_EQ(Run(On(table), nothing, way.message, way.wParam), way.result);
   }
 }
 

@@ -227,14 +227,14 @@ TEST_F(ManualSelectionDialogTest, AChangeThatLeavesBothOnOneEndChecksItsLock) {
 }
 
 TEST_F(ManualSelectionDialogTest, OkGivesBackTheIndexesAndCancelGivesBackTheStartingOnes) {
-  ManualSelectionOutput output = Open(
-      3, 0, 3, [&] { Choose(IDC_MIN_COMBO, 3, 2); }, IDOK);
+  auto lowerOneStep = [&] { Choose(IDC_MIN_COMBO, 3, 2); };
+  ManualSelectionOutput output = Open(3, 0, 3, lowerOneStep, IDOK);
   EXPECT_TRUE(output.ok);
   EXPECT_EQ(output.maxIndex, 0);
   EXPECT_EQ(output.minIndex, 2);
 
-  output = Open(
-      3, 0, 3, [&] { ::SendMessageA(Item(IDC_MIN_COMBO), CB_SETCURSEL, 1, 0); }, IDCANCEL);
+  auto pickSilently = [&] { ::SendMessageA(Item(IDC_MIN_COMBO), CB_SETCURSEL, 1, 0); };
+  output = Open(3, 0, 3, pickSilently, IDCANCEL);
   EXPECT_FALSE(output.ok);
   EXPECT_EQ(output.maxIndex, 0);
   EXPECT_EQ(output.minIndex, 3);
