@@ -102,6 +102,8 @@ class MonitorDialog : public ui::Dialog {
 
   void Hide();
   void Show();
+  // The only places that start and stop the sampling timer, so that timerId is non-zero exactly
+  // while it runs.
   void StartTimer();
   void StopTimer();
   // The window's z-order as the AlwaysOnTop setting says.
