@@ -29,17 +29,22 @@ constexpr size_t CellSize = 32;
 }  // namespace
 
 // The OK button has its own id, not IDOK, so it is mapped to the standard confirm here.
-const ui::MessageEntry<CpuInfoDialog> CpuInfoDialog::Messages[] = {
+const ui::MessageTable<CpuInfoDialog> CpuInfoDialog::Messages = {
     {WM_COMMAND, IDC_CPUINFO_OK, BN_CLICKED, &CpuInfoDialog::OkCommand},
 };
 
 CpuInfoDialog::CpuInfoDialog(const StepTable& steps, const ProcessorInfo& texts, HWND owner,
                              const ui::Shell* shell)
-    : ui::Dialog(IDD_CPUINFO, owner, shell), info(texts), steps_(steps) {}
+    : ui::Dialog(IDD_CPUINFO, owner, shell, ui::MessagesOf<CpuInfoDialog>::Route),
+      info(texts),
+      steps_(steps) {}
 
-INT_PTR CpuInfoDialog::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam, bool& handled) {
-  INT_PTR result = ui::RouteMessage(*this, Messages, message, wParam, lParam, handled);
-  return handled ? result : ui::Dialog::HandleMessage(message, wParam, lParam, handled);
+INT_PTR RunCpuInfoDialog(const CpuInfoInput& input) {
+  if (input.steps == nullptr || input.info == nullptr) return -1;
+  CpuInfoDialog dialog(*input.steps, *input.info, input.owner, input.shell);
+  dialog.policy = input.policy;
+  if (dialog.info.serialDisabled) dialog.info.serialNumber = input.serialDisabled;
+  return dialog.DoModal();
 }
 
 void CpuInfoDialog::DoDataExchange(ui::DataExchange& dx) {

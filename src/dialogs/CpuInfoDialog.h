@@ -1,5 +1,5 @@
 // CPU Information: the identification texts, the policy and the step table, read only. The
-// command hands in the step table and a copy of the texts; nothing is read back.
+// command runs it with RunCpuInfoDialog; nothing is read back.
 #pragma once
 
 #include <windows.h>
@@ -29,7 +29,6 @@ class CpuInfoDialog : public ui::Dialog {
   int RowCount() const { return steps_.StepCount(); }
 
  protected:
-  INT_PTR HandleMessage(UINT message, WPARAM wParam, LPARAM lParam, bool& handled) override;
   BOOL OnInitDialog() override;
   void DoDataExchange(ui::DataExchange& dx) override;
 
@@ -37,8 +36,27 @@ class CpuInfoDialog : public ui::Dialog {
   void InsertColumns();
   void InsertRow(int i);
 
-  static const ui::MessageEntry<CpuInfoDialog> Messages[];
+  friend struct ui::MessagesOf<CpuInfoDialog>;
+  static const ui::MessageTable<CpuInfoDialog> Messages;
   const StepTable& steps_;
 };
+
+struct CpuInfoInput {
+  // Null: the main window, when there is one.
+  HWND owner = nullptr;
+  const ui::Shell* shell = nullptr;
+  // Only read, and only while the dialog runs.
+  const StepTable* steps = nullptr;
+  // The identification texts as set-up gathered them.
+  const ProcessorInfo* info = nullptr;
+  // The word for the policy in force.
+  const char* policy = "";
+  // Shown as the serial number when the processor has it disabled.
+  const char* serialDisabled = "";
+};
+
+// Shows the dialog modally; returns how it ended: IDOK, IDCANCEL, or -1 when it could not be made
+// or the table or the texts are missing.
+INT_PTR RunCpuInfoDialog(const CpuInfoInput& input);
 
 }  // namespace dialogs

@@ -8,7 +8,7 @@
 
 namespace dialogs {
 
-const ui::MessageEntry<ManualSelectionDialog> ManualSelectionDialog::Messages[] = {
+const ui::MessageTable<ManualSelectionDialog> ManualSelectionDialog::Messages = {
     {WM_COMMAND, IDC_LOCK_MAX, BN_CLICKED, &ManualSelectionDialog::OnLockMaxClicked},
     {WM_COMMAND, IDC_LOCK_MIN, BN_CLICKED, &ManualSelectionDialog::OnLockMinClicked},
     {WM_COMMAND, IDC_MIN_COMBO, CBN_SELCHANGE, &ManualSelectionDialog::OnMinLimitChanged},
@@ -17,15 +17,19 @@ const ui::MessageEntry<ManualSelectionDialog> ManualSelectionDialog::Messages[] 
 
 ManualSelectionDialog::ManualSelectionDialog(const StepTable& steps, HWND owner,
                                              const ui::Shell* shell)
-    : ui::Dialog(IDD_MANUALSELECTION, owner, shell),
+    : ui::Dialog(IDD_MANUALSELECTION, owner, shell, ui::MessagesOf<ManualSelectionDialog>::Route),
       minIndex(steps.minStep),
       maxIndex(steps.maxStep),
       steps_(steps) {}
 
-INT_PTR ManualSelectionDialog::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam,
-                                             bool& handled) {
-  INT_PTR result = ui::RouteMessage(*this, Messages, message, wParam, lParam, handled);
-  return handled ? result : ui::Dialog::HandleMessage(message, wParam, lParam, handled);
+ManualSelectionOutput RunManualSelectionDialog(const ManualSelectionInput& input) {
+  ManualSelectionOutput output;
+  if (input.steps == nullptr) return output;
+  ManualSelectionDialog dialog(*input.steps, input.owner, input.shell);
+  output.ok = dialog.DoModal() == IDOK;
+  output.minIndex = dialog.minIndex;
+  output.maxIndex = dialog.maxIndex;
+  return output;
 }
 
 void ManualSelectionDialog::DoDataExchange(ui::DataExchange& dx) {

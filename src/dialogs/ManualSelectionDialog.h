@@ -31,7 +31,6 @@ class ManualSelectionDialog : public ui::Dialog {
   int ItemCount() const { return steps_.StepCount(); }
 
  protected:
-  INT_PTR HandleMessage(UINT message, WPARAM wParam, LPARAM lParam, bool& handled) override;
   BOOL OnInitDialog() override;
   void DoDataExchange(ui::DataExchange& dx) override;
 
@@ -43,8 +42,28 @@ class ManualSelectionDialog : public ui::Dialog {
   // Saves the controls, applies one rule to the members, shows the result.
   void ApplyRule(void (*rule)(ManualSelection&));
 
-  static const ui::MessageEntry<ManualSelectionDialog> Messages[];
+  friend struct ui::MessagesOf<ManualSelectionDialog>;
+  static const ui::MessageTable<ManualSelectionDialog> Messages;
   const StepTable& steps_;
 };
+
+struct ManualSelectionInput {
+  // Null: the main window, when there is one.
+  HWND owner = nullptr;
+  const ui::Shell* shell = nullptr;
+  // The lists and the starting limits; only read, and only while the dialog runs.
+  const StepTable* steps = nullptr;
+};
+
+struct ManualSelectionOutput {
+  // True when the user confirmed; only then are the indexes a choice.
+  bool ok = false;
+  int32_t minIndex = -1;
+  int32_t maxIndex = -1;
+};
+
+// Shows the dialog modally and gives back the limits it ended with; without a table it shows
+// nothing and gives back no choice.
+ManualSelectionOutput RunManualSelectionDialog(const ManualSelectionInput& input);
 
 }  // namespace dialogs

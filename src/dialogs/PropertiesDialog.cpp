@@ -10,13 +10,13 @@ namespace dialogs {
 
 // OK and Cancel carry the ids 3 and 4, so they are mapped to the standard handling here; Enter
 // reaches OK as the default button, Escape and the close box come as IDCANCEL.
-const ui::MessageEntry<PropertiesDialog> PropertiesDialog::Messages[] = {
+const ui::MessageTable<PropertiesDialog> PropertiesDialog::Messages = {
     {WM_COMMAND, IDC_PROPERTIES_OK, BN_CLICKED, &PropertiesDialog::OkCommand},
     {WM_COMMAND, IDC_PROPERTIES_CANCEL, BN_CLICKED, &PropertiesDialog::CancelCommand},
 };
 
 PropertiesDialog::PropertiesDialog(HWND owner, const ui::Shell* shell)
-    : ui::Dialog(IDD_PROPERTIES, owner, shell) {}
+    : ui::Dialog(IDD_PROPERTIES, owner, shell, ui::MessagesOf<PropertiesDialog>::Route) {}
 
 namespace {
 
@@ -46,11 +46,6 @@ bool RunPropertiesDialog(HWND owner, const ui::Shell* shell, settings::Settings&
   if (dialog.DoModal() != IDOK) return false;
   dialog.Transfer(values, PropertiesDialog::Direction::ToSettings);
   return true;
-}
-
-INT_PTR PropertiesDialog::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam, bool& handled) {
-  INT_PTR result = ui::RouteMessage(*this, Messages, message, wParam, lParam, handled);
-  return handled ? result : ui::Dialog::HandleMessage(message, wParam, lParam, handled);
 }
 
 void PropertiesDialog::DoDataExchange(ui::DataExchange& dx) {

@@ -38,12 +38,12 @@ class PropertiesDialog : public ui::Dialog {
   int32_t StartMin = 0;
 
  protected:
-  INT_PTR HandleMessage(UINT message, WPARAM wParam, LPARAM lParam, bool& handled) override;
   BOOL OnInitDialog() override;
   void DoDataExchange(ui::DataExchange& dx) override;
 
  private:
-  static const ui::MessageEntry<PropertiesDialog> Messages[];
+  friend struct ui::MessagesOf<PropertiesDialog>;
+  static const ui::MessageTable<PropertiesDialog> Messages;
 };
 
 // Runs Properties on `values`; on OK returns true with the six values updated, otherwise leaves

@@ -16,10 +16,16 @@ namespace monitor {
 
 INT_PTR MonitorDialog::OnCpuInformation(WPARAM, LPARAM) {
   RunFromTray(ID_CPU_INFORMATION, [this] {
-    dialogs::CpuInfoDialog dialog(steps, processorInfo, Hwnd(), &platform_.shell);
-    dialog.policy = LoadText(performancePolicy ? IDS_PERFORMANCE : IDS_ECONOMY);
-    if (processorInfo.serialDisabled) dialog.info.serialNumber = LoadText(IDS_SERIAL_DISABLED);
-    dialog.DoModal();
+    const LongText policy = LoadText(performancePolicy ? IDS_PERFORMANCE : IDS_ECONOMY);
+    const LongText serialDisabled = LoadText(IDS_SERIAL_DISABLED);
+    dialogs::CpuInfoInput input;
+    input.owner = Hwnd();
+    input.shell = &platform_.shell;
+    input.steps = &steps;
+    input.info = &processorInfo;
+    input.policy = policy.c_str();
+    input.serialDisabled = serialDisabled.c_str();
+    dialogs::RunCpuInfoDialog(input);
   });
   return TRUE;
 }
@@ -39,13 +45,13 @@ INT_PTR MonitorDialog::OnProperties(WPARAM, LPARAM) {
 
 INT_PTR MonitorDialog::OnManualSelection(WPARAM, LPARAM) {
   RunFromTray(ID_MANUAL_SELECTION, [this] {
-    dialogs::ManualSelectionDialog dialog(steps, Hwnd(), &platform_.shell);
+    const dialogs::ManualSelectionOutput chosen =
+        dialogs::RunManualSelectionDialog({Hwnd(), &platform_.shell, &steps});
     uint32_t low = 0;
     uint32_t high = 0;
     // An index outside the table (none chosen, or no table at all) has no level to write; the
     // current window and indexes stay as they are, and no notice announces a write.
-    if (dialog.DoModal() != IDOK ||
-        !dialogs::WindowWords(steps, dialog.minIndex, dialog.maxIndex, low, high)) {
+    if (!chosen.ok || !dialogs::WindowWords(steps, chosen.minIndex, chosen.maxIndex, low, high)) {
       return;
     }
     // Only informs: the window is written after either answer.
@@ -53,8 +59,8 @@ INT_PTR MonitorDialog::OnManualSelection(WPARAM, LPARAM) {
       ui::ShowMessageBox(&platform_.shell, Hwnd(), IDS_XP_NOTICE, IDS_XP_NOTICE_CAPTION,
                          MB_OKCANCEL);
     }
-    steps.maxStep = dialog.maxIndex;
-    steps.minStep = dialog.minIndex;
+    steps.maxStep = chosen.maxIndex;
+    steps.minStep = chosen.minIndex;
     if (!driver.WriteRegister(MsrScalingWindow, low, high)) {
       ui::ShowMessageBox(&platform_.shell, Hwnd(), IDS_REQUEST_REFUSED, IDS_REQUEST_REFUSED_CAPTION,
                          MB_OK);

@@ -40,7 +40,7 @@ HICON SpeedIconHandle(int band) {
 }  // namespace
 
 // WM_COMMAND entries match the command id and the notification code (0 for menus and clicks).
-const ui::MessageEntry<MonitorDialog> MonitorDialog::Messages[] = {
+const ui::MessageTable<MonitorDialog> MonitorDialog::Messages = {
     {WM_TIMER, 0, 0, &MonitorDialog::OnTimer},
     {WM_PAINT, 0, 0, &MonitorDialog::OnPaint},
     {WM_COMMAND, IDC_CHART, STN_CLICKED, &MonitorDialog::OnChartClicked},
@@ -65,7 +65,7 @@ const ui::MessageEntry<MonitorDialog> MonitorDialog::Messages[] = {
 
 MonitorDialog::MonitorDialog(settings::Settings& values, settings::SettingsStore& store,
                              const Platform& platform, HWND parent)
-    : ui::Dialog(IDD_MONITOR, parent, &platform_.shell),
+    : ui::Dialog(IDD_MONITOR, parent, &platform_.shell, ui::MessagesOf<MonitorDialog>::Route),
       platform_(platform),
       app(&values),
       tray(platform_.shell, platform_.windows),
@@ -88,8 +88,6 @@ INT_PTR MonitorDialog::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam,
     handled = true;
     return TRUE;
   }
-  INT_PTR result = ui::RouteMessage(*this, Messages, message, wParam, lParam, handled);
-  if (handled) return result;
   return ui::Dialog::HandleMessage(message, wParam, lParam, handled);
 }
 
@@ -117,10 +115,7 @@ BOOL MonitorDialog::OnInitDialog() {
     tray.SetMenuItemTextFromResource(0, IDS_SHOW_MONITOR);
   }
   PlaceOnTop();
-  if (app->AboutBox != 0) {
-    AboutDialog about(nullptr, &platform_.shell);
-    about.DoModal();
-  }
+  if (app->AboutBox != 0) dialogs::RunAboutDialog({nullptr, &platform_.shell});
 
   if (SetUpProcessor()) {
     SetUpChart();

@@ -102,6 +102,8 @@ class MonitorDialog : public ui::Dialog {
 
   void Hide();
   void Show();
+  // The only places that start and stop the sampling timer, so that timerId is non-zero exactly
+  // while it runs.
   void StartTimer();
   void StopTimer();
   // The window's z-order as the AlwaysOnTop setting says.
@@ -116,7 +118,8 @@ class MonitorDialog : public ui::Dialog {
     tray.EnableMenuCommand(command, TRUE);
   }
 
-  static const ui::MessageEntry<MonitorDialog> Messages[];
+  friend struct ui::MessagesOf<MonitorDialog>;
+  static const ui::MessageTable<MonitorDialog> Messages;
 
   settings::SettingsStore* store_;
   UINT exitCode_ = 0;

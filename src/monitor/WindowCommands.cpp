@@ -91,10 +91,7 @@ INT_PTR MonitorDialog::OnShowHide(WPARAM, LPARAM) {
 }
 
 INT_PTR MonitorDialog::OnAbout(WPARAM, LPARAM) {
-  RunFromTray(ID_ABOUT, [this] {
-    AboutDialog about(nullptr, &platform_.shell);
-    about.DoModal();
-  });
+  RunFromTray(ID_ABOUT, [this] { dialogs::RunAboutDialog({nullptr, &platform_.shell}); });
   return TRUE;
 }
 

@@ -51,14 +51,14 @@ LongText PageText(UINT id) {
 
 }  // namespace
 
-const ui::MessageEntry<SetupWizard> SetupWizard::Messages[] = {
+const ui::MessageTable<SetupWizard> SetupWizard::Messages = {
     {WM_COMMAND, IDC_BACK, BN_CLICKED, &SetupWizard::BackCommand},
     {WM_COMMAND, IDC_BROWSE, BN_CLICKED, &SetupWizard::BrowseCommand},
     {WorkMessageId, 0, 0, &SetupWizard::WorkMessage},
 };
 
 SetupWizard::SetupWizard(bool uninstall, const char* folder, bool startAtLogOn, bool waiting)
-    : ui::Dialog(IDD_WIZARD, nullptr),
+    : ui::Dialog(IDD_WIZARD, nullptr, nullptr, ui::MessagesOf<SetupWizard>::Route),
       uninstall_(uninstall),
       page_(uninstall ? Page::Confirm : Page::Welcome),
       folder_(folder),
@@ -67,11 +67,6 @@ SetupWizard::SetupWizard(bool uninstall, const char* folder, bool startAtLogOn, 
 
 SetupWizard::~SetupWizard() {
   if (headingFont_ != nullptr) ::DeleteObject(headingFont_);
-}
-
-INT_PTR SetupWizard::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam, bool& handled) {
-  INT_PTR result = ui::RouteMessage(*this, Messages, message, wParam, lParam, handled);
-  return handled ? result : ui::Dialog::HandleMessage(message, wParam, lParam, handled);
 }
 
 BOOL SetupWizard::OnInitDialog() {

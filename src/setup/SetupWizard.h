@@ -21,7 +21,6 @@ class SetupWizard : public ui::Dialog, private Progress {
   const PathText& Later() const { return later_; }
 
  protected:
-  INT_PTR HandleMessage(UINT message, WPARAM wParam, LPARAM lParam, bool& handled) override;
   BOOL OnInitDialog() override;
   void OnOK() override;
   void OnCancel() override;
@@ -42,7 +41,8 @@ class SetupWizard : public ui::Dialog, private Progress {
   bool FolderAccepted();
   void Pump();
 
-  static const ui::MessageEntry<SetupWizard> Messages[];
+  friend struct ui::MessagesOf<SetupWizard>;
+  static const ui::MessageTable<SetupWizard> Messages;
 
   bool uninstall_;
   Page page_;

@@ -15,14 +15,14 @@ bool MessageMatches(UINT message, UINT id, UINT code, UINT actual, WPARAM wParam
   return true;
 }
 
-const MessageEntry<Dialog> Dialog::Messages[] = {
+const MessageTable<Dialog> Dialog::Messages = {
     {WM_INITDIALOG, 0, 0, &Dialog::InitDialogMessage},
     {WM_COMMAND, IDOK, BN_CLICKED, &Dialog::OkCommand},
     {WM_COMMAND, IDCANCEL, BN_CLICKED, &Dialog::CancelCommand},
 };
 
-Dialog::Dialog(int templateId, HWND owner, const Shell* shell)
-    : templateId_(templateId), owner_(owner), shell_(shell) {}
+Dialog::Dialog(int templateId, HWND owner, const Shell* shell, MessageRouter messages)
+    : templateId_(templateId), owner_(owner), shell_(shell), messages_(messages) {}
 
 Dialog::~Dialog() {
   HWND hwnd = Hwnd();
@@ -77,6 +77,10 @@ bool Dialog::UpdateData(bool saveAndValidate) {
 }
 
 INT_PTR Dialog::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam, bool& handled) {
+  if (messages_ != nullptr) {
+    INT_PTR result = messages_(*this, message, wParam, lParam, handled);
+    if (handled) return result;
+  }
   return RouteMessage(*this, Messages, message, wParam, lParam, handled);
 }
 

@@ -5,6 +5,7 @@
 #include <windows.h>
 
 #include <cstddef>
+#include <initializer_list>
 
 #include "base/FixedList.h"
 #include "ui/Shell.h"
@@ -13,6 +14,7 @@
 namespace ui {
 
 class DataExchange;
+class Dialog;
 
 // One row of a class's message table. For WM_COMMAND, `id` is the command or control id and
 // `code` the notification code; for WM_NOTIFY they are the sender's idFrom and code; for every
@@ -25,13 +27,18 @@ struct MessageEntry {
   INT_PTR (T::*handler)(WPARAM wParam, LPARAM lParam);
 };
 
+// A class's message table: its rows in order, the first that matches wins. Defined in the class's
+// source from a braced list, so that no one counts the rows.
+template <class T>
+using MessageTable = std::initializer_list<MessageEntry<T>>;
+
 // True when a message with these parameters is the one a table row names.
 bool MessageMatches(UINT message, UINT id, UINT code, UINT actual, WPARAM wParam, LPARAM lParam);
 
 // Calls the handler of the first row of `table` that matches; `handled` tells whether one did.
-template <class T, size_t N>
-INT_PTR RouteMessage(T& self, const MessageEntry<T> (&table)[N], UINT message, WPARAM wParam,
-                     LPARAM lParam, bool& handled) {
+template <class T>
+INT_PTR RouteMessage(T& self, MessageTable<T> table, UINT message, WPARAM wParam, LPARAM lParam,
+                     bool& handled) {
   for (const MessageEntry<T>& entry : table) {
     if (MessageMatches(entry.message, entry.id, entry.code, message, wParam, lParam)) {
       handled = true;
@@ -42,24 +49,23 @@ INT_PTR RouteMessage(T& self, const MessageEntry<T> (&table)[N], UINT message, W
   return FALSE;
 }
 
-// A dialog on one template. A derived class keeps a static message table and chains to its base
-// by overriding HandleMessage, defined after the table so that the table's size is known:
-//
-//   INT_PTR PropertiesDialog::HandleMessage(UINT m, WPARAM w, LPARAM l, bool& handled) {
-//     INT_PTR result = ui::RouteMessage(*this, Messages, m, w, l, handled);
-//     return handled ? result : ui::Dialog::HandleMessage(m, w, l, handled);
-//   }
-//
-// A handler returns what the dialog procedure returns: TRUE when it dealt with the message, FALSE
-// to leave it to the dialog manager's default processing. A message that needs a result of its own
-// (WM_POWERBROADCAST, WM_NOTIFY) gets it through SetMessageResult, and the handler returns TRUE;
-// the messages whose result a dialog procedure gives directly (WM_INITDIALOG, WM_QUERYDRAGICON,
-// WM_CTLCOLOR*, WM_COMPAREITEM, WM_VKEYTOITEM, WM_CHARTOITEM, WM_QUERYNEWPALETTE) return it.
+// Routes a message through one class's own table; see MessagesOf.
+using MessageRouter = INT_PTR (*)(Dialog& self, UINT message, WPARAM wParam, LPARAM lParam,
+                                  bool& handled);
+
+// A dialog on one template. A handler returns what the dialog procedure returns: TRUE when it
+// dealt with the message, FALSE to leave it to the dialog manager's default processing. A message
+// that needs a result of its own (WM_POWERBROADCAST, WM_NOTIFY) gets it through SetMessageResult,
+// and the handler returns TRUE; the messages whose result a dialog procedure gives directly
+// (WM_INITDIALOG, WM_QUERYDRAGICON, WM_CTLCOLOR*, WM_COMPAREITEM, WM_VKEYTOITEM, WM_CHARTOITEM,
+// WM_QUERYNEWPALETTE) return it.
 class Dialog : public Window {
  public:
   // A null owner for a modal run means the main window, when there is one. The dialog's boxes go
-  // through the shell table; without one they are the system's.
-  Dialog(int templateId, HWND owner, const Shell* shell = nullptr);
+  // through the shell table; without one they are the system's. A class with a table of its own
+  // hands its router (MessagesOf) in `messages`; its rows come before the standard ones.
+  Dialog(int templateId, HWND owner, const Shell* shell = nullptr,
+         MessageRouter messages = nullptr);
   ~Dialog() override;
 
   // Runs the dialog modally; returns the result it ended with, -1 when it could not be made.
@@ -78,6 +84,7 @@ class Dialog : public Window {
   bool UpdateData(bool saveAndValidate);
 
  protected:
+  // Routes through the class's own table, then through the standard rows.
   virtual INT_PTR HandleMessage(UINT message, WPARAM wParam, LPARAM lParam, bool& handled);
 
   // Standard: loads the controls and lets the dialog manager set the focus.
@@ -104,16 +111,37 @@ class Dialog : public Window {
   void BindControl(Window& control);
   void ForgetWindow();
 
-  static const MessageEntry<Dialog> Messages[];
+  static const MessageTable<Dialog> Messages;
 
   int templateId_;
   HWND owner_;
   const Shell* shell_;
+  MessageRouter messages_;
   bool modal_ = false;
   INT_PTR result_ = 0;
   // Control members bound by data exchange; they let go of their handles with the dialog.
   // A dialog of the program binds at most two.
   FixedList<Window*, 16> boundControls_;
+};
+
+// The router of a class's own message table, `T::Messages`. The class declares the table and its
+// handlers and hands the router to the base; nothing else routes:
+//
+//   class CpuInfoDialog : public ui::Dialog {
+//     ...
+//     friend struct ui::MessagesOf<CpuInfoDialog>;
+//     static const ui::MessageTable<CpuInfoDialog> Messages;
+//   };
+//   CpuInfoDialog::CpuInfoDialog(...)
+//       : ui::Dialog(IDD_CPUINFO, owner, shell, ui::MessagesOf<CpuInfoDialog>::Route) {}
+//
+// A function, not a class between the dialog and its base: such a class would bring a vtable and
+// destructors of its own into every dialog.
+template <class T>
+struct MessagesOf {
+  static INT_PTR Route(Dialog& self, UINT message, WPARAM wParam, LPARAM lParam, bool& handled) {
+    return RouteMessage(static_cast<T&>(self), T::Messages, message, wParam, lParam, handled);
+  }
 };
 
 }  // namespace ui

@@ -1,4 +1,5 @@
-// The About box run modally, the way both of its callers run it, and ended as a user would.
+// The About box run through its run function, as both of its callers run it, and ended as a user
+// would.
 #include "dialogs/AboutDialog.h"
 
 #include <gtest/gtest.h>
@@ -12,6 +13,7 @@
 namespace {
 
 struct Seen {
+  HWND window = nullptr;
   int templateId = 0;
   HWND owner = nullptr;
   std::string caption;
@@ -34,6 +36,7 @@ BOOL CALLBACK FindIcon(HWND child, LPARAM found) {
 }
 
 void Observe(ui::Dialog& dialog) {
+  g_seen.window = dialog.Hwnd();
   g_seen.templateId = dialog.TemplateId();
   g_seen.owner = ::GetWindow(dialog.Hwnd(), GW_OWNER);
   char caption[64] = {};
@@ -44,16 +47,16 @@ void Observe(ui::Dialog& dialog) {
   ::PostMessageA(dialog.Hwnd(), g_message, g_wParam, 0);
 }
 
-INT_PTR RunAbout(UINT message, WPARAM wParam, HWND owner = nullptr) {
+INT_PTR RunAbout(UINT message, WPARAM wParam) {
   g_seen = Seen();
   g_message = message;
   g_wParam = wParam;
   support::ShellSeen().onDialog = &Observe;
-  AboutDialog about(owner, &support::TestShell());
-  const INT_PTR result = about.DoModal();
+  const INT_PTR result = dialogs::RunAboutDialog({nullptr, &support::TestShell()});
   support::ShellSeen().onDialog = nullptr;
-  EXPECT_EQ(about.Result(), result);
-  EXPECT_FALSE(about.HasWindow());
+  // The box is gone once the run returns.
+  EXPECT_NE(g_seen.window, nullptr);
+  EXPECT_FALSE(::IsWindow(g_seen.window));
   return result;
 }
 

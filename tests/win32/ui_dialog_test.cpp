@@ -29,7 +29,9 @@ constexpr UINT NotifyCode = 77;
 // A dialog whose table records which handler saw what.
 class TableDialog : public ui::Dialog {
  public:
-  TableDialog() : ui::Dialog(IDD_MANUALSELECTION, nullptr, &support::TestShell()) {}
+  TableDialog()
+      : ui::Dialog(IDD_MANUALSELECTION, nullptr, &support::TestShell(),
+                   ui::MessagesOf<TableDialog>::Route) {}
 
   std::vector<std::string> calls;
   BOOL swallowSetText = FALSE;
@@ -37,7 +39,6 @@ class TableDialog : public ui::Dialog {
   int initCount = 0;
 
  protected:
-  INT_PTR HandleMessage(UINT message, WPARAM wParam, LPARAM lParam, bool& handled) override;
   BOOL OnInitDialog() override {
     ++initCount;
     return ui::Dialog::OnInitDialog();
@@ -71,10 +72,11 @@ class TableDialog : public ui::Dialog {
     return FALSE;
   }
 
-  static const ui::MessageEntry<TableDialog> Messages[];
+  friend struct ui::MessagesOf<TableDialog>;
+  static const ui::MessageTable<TableDialog> Messages;
 };
 
-const ui::MessageEntry<TableDialog> TableDialog::Messages[] = {
+const ui::MessageTable<TableDialog> TableDialog::Messages = {
     {WM_COMMAND, IDC_MAX_COMBO, CBN_SELCHANGE, &TableDialog::OnMaxChange},
     {WM_COMMAND, IDC_LOCK_MAX, BN_CLICKED, &TableDialog::OnLockMax},
     // Another id runs the standard confirm handling, as buttons with other ids than IDOK do.
@@ -86,33 +88,25 @@ const ui::MessageEntry<TableDialog> TableDialog::Messages[] = {
     {WM_CLOSE, 0, 0, &TableDialog::OnClose},
 };
 
-INT_PTR TableDialog::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam, bool& handled) {
-  INT_PTR result = ui::RouteMessage(*this, Messages, message, wParam, lParam, handled);
-  return handled ? result : ui::Dialog::HandleMessage(message, wParam, lParam, handled);
-}
-
 // A class below TableDialog: its own row for a command wins, the rest go up the chain.
 class DerivedTableDialog : public TableDialog {
  protected:
-  INT_PTR HandleMessage(UINT message, WPARAM wParam, LPARAM lParam, bool& handled) override;
+  INT_PTR HandleMessage(UINT message, WPARAM wParam, LPARAM lParam, bool& handled) override {
+    INT_PTR result = ui::RouteMessage(*this, Messages, message, wParam, lParam, handled);
+    return handled ? result : TableDialog::HandleMessage(message, wParam, lParam, handled);
+  }
 
  private:
   INT_PTR OnLockMax(WPARAM, LPARAM) {
     calls.push_back("derived lock max");
     return TRUE;
   }
-  static const ui::MessageEntry<DerivedTableDialog> Messages[];
+  static const ui::MessageTable<DerivedTableDialog> Messages;
 };
 
-const ui::MessageEntry<DerivedTableDialog> DerivedTableDialog::Messages[] = {
+const ui::MessageTable<DerivedTableDialog> DerivedTableDialog::Messages = {
     {WM_COMMAND, IDC_LOCK_MAX, BN_CLICKED, &DerivedTableDialog::OnLockMax},
 };
-
-INT_PTR DerivedTableDialog::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam,
-                                          bool& handled) {
-  INT_PTR result = ui::RouteMessage(*this, Messages, message, wParam, lParam, handled);
-  return handled ? result : TableDialog::HandleMessage(message, wParam, lParam, handled);
-}
 
 LRESULT SendCommand(const ui::Dialog& dialog, int id, WORD code) {
   return ::SendMessageA(dialog.Hwnd(), WM_COMMAND, MAKEWPARAM(id, code),
