@@ -50,13 +50,7 @@ uninstall_value() {
   wine reg query "$uninstall_key" /v "$1" 2>/dev/null | tr -d '\r' |
     awk -v n="$1" '$1 == n { sub(/^ *[^ ]+ +[^ ]+ +/, ""); print }'
 }
-within() {  # within <seconds> <command...>: true once the command is
-  local i
-  for i in $(seq 1 $(($1 * 10))); do "${@:2}" && return 0; sleep 0.1; done
-  return 1
-}
 wait_gone() { within "$2" test ! -e "$1"; }  # wait_gone <path> <seconds>
-ended() { [ -z "$(prefix_pids "$@")" ]; }   # ended [pattern]: none of these processes runs
 button_enabled() { [ "$(control_field "$1" "$2" enabled)" = 1 ]; }
 has_control() { [ -n "$(control_rect "$1" "$2")" ]; }
 # complete <unix folder> [shortcuts]: the four files, the shortcuts (five, with the log-on one)
