@@ -77,6 +77,7 @@ reg_value() {  # a REG_DWORD as a signed decimal number
   [ "$v" -ge 2147483648 ] && v=$((v - 4294967296))
   echo "$v"
 }
+reg_value_is() { [ "$(reg_value "$1" "$2")" = "$3" ]; }  # reg_value_is <program> <name> <value>
 clear_settings() { wine reg delete "HKCU\\Software\\Corvalith\\$1" /f >/dev/null 2>&1 || true; }
 set_setting() { wine reg add "$(settings_key "$1")" /v "$2" /t REG_DWORD /d "$3" /f >/dev/null 2>&1; }
 
@@ -198,6 +199,11 @@ type_into() {  # type_into <title> <id> <text>
   key ctrl+a
   xdotool type --delay 80 "$3"
   within 5 field_is "$1" "$2" "$3"
+}
+# Pictures the screen as <shot>: true once that part of it holds more than <n> pixels of that
+# colour: shows_colour <shot> <hex colour> <geometry> <n>
+shows_colour() {
+  shot "$1" && [ "$(count_colour "$1" "$2" "$3")" -gt "$4" ]
 }
 # Pixels of one colour in a part of a screenshot: count_colour <shot> <hex colour> <geometry>
 count_colour() {

@@ -120,10 +120,11 @@ BOOL CALLBACK ListTop(HWND hwnd, LPARAM) {
   LONG exStyle = ::GetWindowLongA(hwnd, GWL_EXSTYLE);
   std::printf(
       "window hwnd=%p class=\"%s\" title=\"%s\" visible=%d topmost=%d enabled=%d "
-      "rect=%ld,%ld,%ld,%ld pid=%lu\n",
+      "rect=%ld,%ld,%ld,%ld pid=%lu caption=%d\n",
       static_cast<void*>(hwnd), ClassOf(hwnd).c_str(), TextOf(hwnd).c_str(),
       ::IsWindowVisible(hwnd) ? 1 : 0, (exStyle & WS_EX_TOPMOST) ? 1 : 0,
-      ::IsWindowEnabled(hwnd) ? 1 : 0, r.left, r.top, r.right, r.bottom, pid);
+      ::IsWindowEnabled(hwnd) ? 1 : 0, r.left, r.top, r.right, r.bottom, pid,
+      (::GetWindowLongA(hwnd, GWL_STYLE) & WS_CAPTION) == WS_CAPTION ? 1 : 0);
   ::EnumChildWindows(hwnd, ListChild, 0);
   return TRUE;
 }

@@ -19,10 +19,12 @@ check "one copy shows its window" \
 shot race-boxes
 
 # Answer the boxes one by one, as a user pressing OK on each.
+fewer_boxes() { [ "$(boxes)" -lt "$1" ]; }
 for _ in $(seq 1 $((copies * 4))); do
-  [ "$(boxes)" -eq 0 ] && break
+  left=$(boxes)
+  [ "$left" -eq 0 ] && break
   probe command $APP 1 >/dev/null
-  sleep 0.3
+  within 5 fewer_boxes "$left"
 done
 check "every box was answered" '[ "$(boxes)" -eq 0 ]'
 
