@@ -37,8 +37,8 @@ failures=0
 fail() {
   echo "FAIL: $*"
   failures=$((failures + 1))
-  shot "fail-$failures"
-  probe list >"$SHOTS/fail-$failures.txt"
+  shot "$(basename "$0" .sh)-fail-$failures"
+  probe list >"$SHOTS/$(basename "$0" .sh)-fail-$failures.txt"
 }
 pass() { echo "ok: $*"; }
 check() { if eval "$2"; then pass "$1"; else fail "$1"; fi; }
@@ -48,12 +48,16 @@ finish() {
   echo "e2e: $failures check(s) failed"; exit 1
 }
 
-# The probe answers 0 or 1; anything else is Wine's, and what Wine said goes to the log.
+# The probe answers 0 or 1; anything else but a signal (a probe ended by the script) is Wine's,
+# and what Wine said goes to the log.
 probe() {
   local status
   wine "$PROBE" "$@" 2>"$SHOTS/probe.err" | tr -d '\r'
   status=${PIPESTATUS[0]}
-  [ "$status" -le 1 ] || { echo "probe $*: status $status" >&2; cat "$SHOTS/probe.err" >&2; }
+  if [ "$status" -gt 1 ] && [ "$status" -lt 128 ]; then
+    echo "probe $*: status $status" >&2
+    cat "$SHOTS/probe.err" >&2
+  fi
   return "$status"
 }
 shot() { /usr/bin/import -window root "$SHOTS/$1.png" 2>/dev/null; }
