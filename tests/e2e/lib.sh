@@ -49,10 +49,11 @@ finish() {
 }
 
 # The probe answers 0 or 1; anything else but a signal (a probe ended by the script) is Wine's,
-# and what Wine said goes to the log.
+# and what Wine said goes to the log. Its lines are passed on as they come, so that a script
+# waiting for one (probe hold's "held") sees it then, not when the probe ends.
 probe() {
   local status
-  wine "$PROBE" "$@" 2>"$SHOTS/probe.err" | tr -d '\r'
+  wine "$PROBE" "$@" 2>"$SHOTS/probe.err" | stdbuf -oL tr -d '\r'
   status=${PIPESTATUS[0]}
   if [ "$status" -gt 1 ] && [ "$status" -lt 128 ]; then
     echo "probe $*: status $status" >&2
