@@ -7,38 +7,37 @@ clear_settings $APP
 set_setting $APP Advanced 1
 
 policy_shown() {  # the policy text the CPU Information dialog shows
-  tray_menu
+  tray_menu || return 1
   key i
   probe wait "CPU Information" 5000 || return 1
   local id
   id=$(rid IDC_POLICY)
   probe list | sed -n 's/.*child id='"$id"' class="Edit" text="\([^"]*\)".*/\1/p' | head -n 1
+  probe focus "CPU Information" 0 5000 || return 1
   key Escape
   probe gone "CPU Information" 5000
 }
 
 start_app
 check "the window appears" 'probe wait "Varistep Monitor" 15000'
-sleep 1
 
-tray_menu
+check "the tray menu opens" tray_menu
 shot commands-popup-menu
-key v
-sleep 0.5
+check "&Varistep Mode Selection opens its submenu" 'submenu v'
 shot commands-mode-submenu
 key f
-sleep 0.5
+check "the menus close after Per&formance" 'within 10 menu_closed'
 check "Performance is in force after choosing Per&formance" '[ "$(policy_shown)" = Performance ]'
 
-tray_menu
+check "the tray menu opens again" tray_menu
 key v e
-sleep 0.5
+check "the menus close after &Economy" 'within 10 menu_closed'
 check "Economy is in force after choosing &Economy" '[ "$(policy_shown)" = Economy ]'
-tray_menu
-key v
-sleep 0.5
+check "the tray menu opens once more" tray_menu
+check "the submenu opens once more" 'submenu v'
 shot commands-economy-checked
 key Escape Escape
+check "Escape twice closes the menus" 'within 10 menu_closed'
 
 tray_double_click
 check "a double click hides the window" 'probe gone "Varistep Monitor" 5000'

@@ -10,75 +10,75 @@ set_setting $APP Advanced 1
 # "abc" in the interval field, sent with $1 (a click on OK, or Enter): the refusal box must hold
 # Properties until it is answered, whether the window is on the screen or in the tray. $2 names
 # the screenshot, $3 is appended to the checks' names.
+# The box is answered with Enter, not with a posted command: a program takes posted messages
+# before the input waiting in its queue, so a posted OK could end the box while the clicks under
+# it still wait, and they would then reach Properties and open a second box. Keys and clicks
+# reach the program in the order they were made.
 refuse_abc() {
-  click_control Properties $(rid IDC_INTERVAL)
-  key ctrl+a
-  xdotool type --delay 80 abc
+  check "the interval field takes \"abc\"$3" 'type_into Properties $(rid IDC_INTERVAL) abc'
   eval "$1"
   check "OK with \"abc\" shows \"Please enter a positive integer.\"$3" 'probe wait $APP 5000'
   shot "$2"
-  check "Properties is disabled under its box$3" \
-    'probe list | grep -q "title=\"Properties\" visible=1 topmost=[01] enabled=0"'
+  check "Properties is disabled under its box$3" 'within 5 properties_enabled 0'
+  check "the box has the keyboard focus$3" 'probe focus $APP 0 5000'
   click_control Properties $(rid IDC_PROPERTIES_OK)
   click_control Properties $(rid IDC_PROPERTIES_CANCEL)
-  sleep 0.5
   check "OK and Cancel clicked under the box open no second box$3" '[ "$(refusals)" = 1 ]'
-  check "and leave Properties open$3" 'probe wait Properties 0'
-  probe command $APP $IDOK
+  key Return
   check "the box is answered$3" 'probe gone $APP 5000'
-  check "Properties is still open$3" 'probe wait Properties 0'
+  check "and no second box follows$3" '[ "$(refusals)" = 0 ]'
+  check "Properties is still open, and takes clicks again$3" 'within 5 properties_enabled 1'
 }
 refusals() { probe list | grep -cF 'text="Please enter a positive integer."'; }
+properties_enabled() { probe list | grep -q "title=\"Properties\" visible=1 topmost=[01] enabled=$1"; }
 
 start_app
 check "the window appears" 'probe wait "Varistep Monitor" 15000'
-sleep 1
 
-tray_menu
+check "the tray menu opens" tray_menu
 key i
 check "CPU Information opens" 'probe wait "CPU Information" 5000'
-sleep 0.5
+check "its step table lists all ten steps" \
+  'within 5 field_number_is "CPU Information" $(rid IDC_STEP_LIST) items 10'
 shot dialogs-cpu-information
-check "its step table lists all ten steps" '[ "$(control_field "CPU Information" $(rid IDC_STEP_LIST) items)" = 10 ]'
+check "CPU Information has the keyboard focus" 'probe focus "CPU Information" 0 5000'
 key End
-sleep 0.3
 shot dialogs-cpu-information-last-steps
 check "it names the processor type ZN2730" \
   '[ "$(control_text "CPU Information" $(rid IDC_CPU_TYPE))" = ZN2730 ]'
 key Escape
 check "CPU Information closes with Escape" 'probe gone "CPU Information" 5000'
 
-tray_menu
+check "the tray menu opens again" tray_menu
 key v s
 check "Manual Selection opens" 'probe wait "Manual Selection" 5000'
-sleep 0.5
+check "its upper-limit list holds ten steps" \
+  'within 5 field_number_is "Manual Selection" $(rid IDC_MAX_COMBO) count 10'
+check "its lower-limit list holds ten steps" \
+  'within 5 field_number_is "Manual Selection" $(rid IDC_MIN_COMBO) count 10'
 shot dialogs-manual-selection
-check "its upper-limit list holds ten steps" '[ "$(control_field "Manual Selection" $(rid IDC_MAX_COMBO) count)" = 10 ]'
-check "its lower-limit list holds ten steps" '[ "$(control_field "Manual Selection" $(rid IDC_MIN_COMBO) count)" = 10 ]'
 # Without Wine's own fonts a wider stand-in clips the labels ("Max Limit:" shows "Max").
 check "\"Max Limit:\" fits its label in the dialogs' font" 'probe fits "Manual Selection" "Max Limit:"'
+check "Manual Selection has the keyboard focus" 'probe focus "Manual Selection" 0 5000'
 key Escape
 check "Manual Selection closes with Escape" 'probe gone "Manual Selection" 5000'
 
-tray_menu
+check "the tray menu opens a third time" tray_menu
 key p
 check "Properties opens" 'probe wait "Properties" 5000'
-sleep 0.5
-check "the interval field reads 100" '[ "$(control_text Properties $(rid IDC_INTERVAL))" = 100 ]'
+check "the interval field reads 100" 'within 5 field_is Properties $(rid IDC_INTERVAL) 100'
 refuse_abc "click_control Properties $(rid IDC_PROPERTIES_OK)" dialogs-properties-refused ""
-click_control Properties $(rid IDC_INTERVAL)
-key ctrl+a
-xdotool type --delay 80 250
+check "the interval field takes 250" 'type_into Properties $(rid IDC_INTERVAL) 250'
 click_control Properties $(rid IDC_SHOW_MIN_MAX)
-check "\"Show Min and Max on stripchart\" is ticked" '[ "$(control_field Properties $(rid IDC_SHOW_MIN_MAX) check)" = 1 ]'
-check "the interval field reads 250" '[ "$(control_text Properties $(rid IDC_INTERVAL))" = 250 ]'
+check "\"Show Min and Max on stripchart\" is ticked" \
+  'within 5 field_number_is Properties $(rid IDC_SHOW_MIN_MAX) check 1'
+check "the interval field reads 250" 'field_is Properties $(rid IDC_INTERVAL) 250'
 shot dialogs-properties
 click_control Properties $(rid IDC_PROPERTIES_OK)
 check "OK closes Properties" 'probe gone "Properties" 5000'
-sleep 2
 shot dialogs-after-properties
 
-tray_menu
+check "the tray menu opens once more" tray_menu
 key c
 check "&Close ends the program" '[ "$(exit_status $APP 10)" = 0 ]'
 check "the registry holds Timer 250" '[ "$(reg_value $APP Timer)" = 250 ]'
@@ -88,10 +88,8 @@ check "the registry holds ShowMinMax 1" '[ "$(reg_value $APP ShowMinMax)" = 1 ]'
 set_setting $APP StartMin 1
 start_app
 parked() { probe list | grep -q 'class="VaristepHiddenOwner"'; }
-for _ in $(seq 1 50); do parked && break; sleep 0.3; done
-check "the program starts in the tray" parked
-sleep 1
-tray_menu
+check "the program starts in the tray" 'within 15 parked'
+check "the tray menu opens from the icon" tray_menu
 shot dialogs-tray-menu-hidden
 # "&Properties..." comes after three items and one separator.
 menu_pick 3 1
@@ -99,9 +97,7 @@ check "Properties opens from the tray menu" 'probe wait Properties 5000'
 check "while the window stays in the tray" \
   '! probe list | grep -q "class=\"#32770\" title=\"Varistep Monitor\" visible=1"'
 refuse_abc "key Return" dialogs-properties-refused-hidden " (window in the tray)"
-click_control Properties $(rid IDC_INTERVAL)
-key ctrl+a
-xdotool type --delay 80 300
+check "the interval field takes 300" 'type_into Properties $(rid IDC_INTERVAL) 300'
 click_control Properties $(rid IDC_PROPERTIES_OK)
 check "OK closes Properties" 'probe gone "Properties" 5000'
 wine wineboot --end-session >/dev/null 2>&1

@@ -49,6 +49,7 @@ expected() {
 requests() { grep '^request ' "$SHOTS/$1.report"; }
 close_window() { probe command "Varistep Monitor" "$(rid ID_CLOSE)" >/dev/null; }
 # The CD and SD dividers of every row of CPU Information, in one line.
+rows_listed() { [ "$(probe cells "CPU Information" "$(rid IDC_STEP_LIST)" | grep -c .)" = 10 ]; }
 dividers() {
   probe cells "CPU Information" "$(rid IDC_STEP_LIST)" | cut -f3,5 | tr '\t\n' '  ' | sed 's/ *$//'
 }
@@ -63,7 +64,7 @@ for profile in default sweep; do
   if [ "$profile" = sweep ]; then
     probe command "Varistep Monitor" "$(rid ID_CPU_INFORMATION)"
     probe wait "CPU Information" 5000
-    sleep 0.5
+    within 5 rows_listed
     shown=$(dividers)
     echo "$family, sweep: dividers shown: $shown"
     if [ "$family" = nt ]; then
@@ -126,9 +127,9 @@ goes_on() {
     'probe list | grep -qF "text=\"Device does not support the requested API\""'
   probe command "$caption" $IDOK >/dev/null
   probe gone "$caption" 5000
-  sleep 1
+  # The window answering the probe shows the program past the box.
   check "$tag: the program goes on with its window" \
-    '[ "$(exit_status "$tag" 0)" = running ] && probe wait "Varistep Monitor" 0'
+    'probe wait "Varistep Monitor" 5000 && [ "$(exit_status "$tag" 0)" = running ]'
   close_window
   check "$tag: and Close ends it with status 0" '[ "$(exit_status "$tag" 10)" = 0 ]'
   check "$tag: the driver refused $what" \
@@ -156,7 +157,6 @@ check "absent: it says \"Varistep is absent from your system.\"" \
   'probe list | grep -qF "text=\"Varistep is absent from your system.\""'
 probe command "Checking for Varistep on your system?" $IDOK >/dev/null
 check "absent: the window keeps running" 'probe wait "Varistep Monitor" 10000'
-sleep 1
 check "absent: the program still runs" '[ "$(exit_status absent 0)" = running ]'
 close_window
 check "absent: Close ends it with status 0" '[ "$(exit_status absent 10)" = 0 ]'

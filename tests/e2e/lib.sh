@@ -33,7 +33,13 @@ TRAY_X=789
 TRAY_Y=590
 
 failures=0
-fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
+# A failed check leaves what was on the screen and every window's state beside the pictures.
+fail() {
+  echo "FAIL: $*"
+  failures=$((failures + 1))
+  shot "$(basename "$0" .sh)-fail-$failures"
+  probe list >"$SHOTS/$(basename "$0" .sh)-fail-$failures.txt"
+}
 pass() { echo "ok: $*"; }
 check() { if eval "$2"; then pass "$1"; else fail "$1"; fi; }
 finish() {
@@ -42,9 +48,28 @@ finish() {
   echo "e2e: $failures check(s) failed"; exit 1
 }
 
-probe() { wine "$PROBE" "$@" 2>/dev/null | tr -d '\r'; return "${PIPESTATUS[0]}"; }
+# The probe answers 0 or 1; anything else but a signal (a probe ended by the script) is Wine's,
+# and what Wine said goes to the log. Its lines are passed on as they come, so that a script
+# waiting for one (probe hold's "held") sees it then, not when the probe ends.
+probe() {
+  local status
+  wine "$PROBE" "$@" 2>"$SHOTS/probe.err" | stdbuf -oL tr -d '\r'
+  status=${PIPESTATUS[0]}
+  if [ "$status" -gt 1 ] && [ "$status" -lt 128 ]; then
+    echo "probe $*: status $status" >&2
+    cat "$SHOTS/probe.err" >&2
+  fi
+  return "$status"
+}
 shot() { /usr/bin/import -window root "$SHOTS/$1.png" 2>/dev/null; }
 key() { xdotool key --delay 120 "$@"; }
+# Every wait is for a condition: within <seconds> <command...> is true once the command is.
+# Under load a look can take longer than its tenth of a second, so the bound only grows.
+within() {
+  local i
+  for i in $(seq 1 $(($1 * 10))); do "${@:2}" && return 0; sleep 0.1; done
+  return 1
+}
 
 # The program's settings key, and one value from it ("" when absent).
 settings_key() { echo "HKCU\\Software\\Corvalith\\$1\\Settings"; }
@@ -57,6 +82,7 @@ reg_value() {  # a REG_DWORD as a signed decimal number
   [ "$v" -ge 2147483648 ] && v=$((v - 4294967296))
   echo "$v"
 }
+reg_value_is() { [ "$(reg_value "$1" "$2")" = "$3" ]; }  # reg_value_is <program> <name> <value>
 clear_settings() { wine reg delete "HKCU\\Software\\Corvalith\\$1" /f >/dev/null 2>&1 || true; }
 set_setting() { wine reg add "$(settings_key "$1")" /v "$2" /t REG_DWORD /d "$3" /f >/dev/null 2>&1; }
 
@@ -109,34 +135,48 @@ prefix_pids() {
     { tr '\0' '\n' <"/proc/$pid/environ"; } 2>/dev/null | grep -qxF "WINEPREFIX=$WINEPREFIX" && echo "$pid"
   done
 }
-# Ends them: stop_all [pattern]
+ended() { [ -z "$(prefix_pids "$@")" ]; }  # ended [pattern]: none of these processes runs
+# Ends them, and waits until they have ended: stop_all [pattern]
 stop_all() {
   local pids
   pids=$(prefix_pids "$@")
   [ -z "$pids" ] && return 0
   kill $pids 2>/dev/null
-  sleep 0.5
+  within 10 ended "$@"
 }
 
-tray_menu() {  # opens the tray icon's popup menu
+# How many popup menus are on the screen: the tray menu, and a submenu opened from it.
+menus_open() { probe list | grep -c '^window .*class="#32768" title="[^"]*" visible=1'; }
+menu_open() { [ "$(menus_open)" -ge "${1:-1}" ]; }  # menu_open [count]
+menu_closed() { [ "$(menus_open)" = 0 ]; }
+# Opens the tray icon's popup menu; true once it is on the screen, where the keys typed next reach
+# it (typed earlier, they would reach the window behind).
+tray_menu() {
   xdotool mousemove $TRAY_X $TRAY_Y click 3
-  sleep 0.8
+  within 10 menu_open
+}
+# Types a mnemonic that opens a submenu: true once it is on the screen.
+submenu() {
+  key "$1"
+  within 10 menu_open 2
 }
 # Clicks an item of the open popup menu, placed by the items and separators above it:
-# menu_pick <items> <separators>. In the prefix's menu font an item is 17 pixels high, a
-# separator 9, and the frame 3. While the window is in the tray, Wine gives the popup no keyboard
-# focus, so this is how a user chooses there.
+# menu_pick <items> <separators>, or menu_pick last. In the prefix's menu font an item is 17 pixels
+# high, a separator 9, and the frame 3. While the window is in the tray, Wine gives the popup no
+# keyboard focus, so this is how a user chooses there. True once the menu has closed.
 menu_pick() {
-  local rect l t r b
+  local rect l t r b y
   rect=$(probe list | awk '/class="#32768"/ && /visible=1/ { sub(/.*rect=/, ""); sub(/ .*/, ""); print; exit }')
   [ -n "$rect" ] || return 1
   IFS=, read -r l t r b <<<"$rect"
-  xdotool mousemove $(((l + r) / 2)) $((t + 3 + $1 * 17 + $2 * 9 + 8)) click 1
-  sleep 0.5
+  if [ "$1" = last ]; then y=$((b - 3 - 8)); else y=$((t + 3 + $1 * 17 + $2 * 9 + 8)); fi
+  xdotool mousemove $(((l + r) / 2)) "$y" click 1
+  within 10 menu_closed
 }
+# The double click's two clicks are timed by the X server, so load cannot split them. The caller
+# waits for what it does.
 tray_double_click() {
   xdotool mousemove $TRAY_X $TRAY_Y click --repeat 2 --delay 80 1
-  sleep 0.8
 }
 
 # The screen rectangle "left,top,right,bottom" of a control of the visible window with this title:
@@ -147,14 +187,28 @@ control_rect() {
     inside && index($0, id) && match($0, /rect=[-0-9]+,[-0-9]+,[-0-9]+,[-0-9]+/) {
       print substr($0, RSTART + 5, RLENGTH - 5); exit }'
 }
-# Clicks the middle of a control of the visible window with this title: click_control <title> <id>
+# Clicks the middle of a control of the visible window with this title: click_control <title> <id>.
+# The caller waits for what the click does.
 click_control() {
   local rect
   rect=$(control_rect "$1" "$2")
   [ -n "$rect" ] || return 1
   IFS=, read -r l t r b <<<"$rect"
   xdotool mousemove $(((l + r) / 2)) $(((t + b) / 2)) click 1
-  sleep 0.3
+}
+# Types into a field as a user does: a click in it and, once it has the keyboard focus, all of it
+# selected and the text typed over it. True once the field shows the text.
+type_into() {  # type_into <title> <id> <text>
+  click_control "$1" "$2" || return 1
+  probe focus "$1" "$2" 5000 || return 1
+  key ctrl+a
+  xdotool type --delay 80 "$3"
+  within 5 field_is "$1" "$2" "$3"
+}
+# Pictures the screen as <shot>: true once that part of it holds more than <n> pixels of that
+# colour: shows_colour <shot> <hex colour> <geometry> <n>
+shows_colour() {
+  shot "$1" && [ "$(count_colour "$1" "$2" "$3")" -gt "$4" ]
 }
 # Pixels of one colour in a part of a screenshot: count_colour <shot> <hex colour> <geometry>
 count_colour() {
@@ -167,9 +221,11 @@ control_text() {
     index($0, "window ") == 1 { inside = (index($0, t) || index($0, t2)) && index($0, "visible=1") > 0 && !index($0, "tooltips_class32"); next }
     inside && index($0, id) { sub(/.*text="/, ""); sub(/" visible=.*/, ""); print; exit }'
 }
+field_is() { [ "$(control_text "$1" "$2")" = "$3" ]; }  # field_is <title> <id> <text>
 # A number the probe prints for a control (items, count, selection, check): control_field ...
 control_field() {
   probe list | awk -v t="title=\"$1\"" -v t2="title=\"$1 \"" -v id="child id=$2 " -v f=" $3=" '
     index($0, "window ") == 1 { inside = (index($0, t) || index($0, t2)) && index($0, "visible=1") > 0 && !index($0, "tooltips_class32"); next }
     inside && index($0, id) { i = index($0, f); if (i) { s = substr($0, i + length(f)); sub(/[^0-9-].*/, "", s); print s }; exit }'
 }
+field_number_is() { [ "$(control_field "$1" "$2" "$3")" = "$4" ]; }  # ... <title> <id> <field> <n>

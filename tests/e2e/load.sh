@@ -13,15 +13,16 @@ top_step_pixels() {  # top_step_pixels <shot>
   count_colour "$1" "#00FFFF" "$((r - l - 2))x2+$((l + 1))+$((t + 20))"
 }
 
+reaches_top() { shot load-one-busy-processor && [ "$(top_step_pixels load-one-busy-processor)" -ge 5 ]; }
+
 start_app
 check "the window appears" 'probe wait "Varistep Monitor" 15000'
-taskset -c 0 bash -c 'while :; do :; done' &
+# The loop ends with the test, and on its own after two minutes should the test be killed.
+taskset -c 0 timeout 120 bash -c 'while :; do :; done' &
 busy=$!
-sleep 5
-shot load-one-busy-processor
+trap 'kill "$busy" 2>/dev/null' EXIT
+check "with one processor busy the trace reaches the top step" 'within 30 reaches_top'
+echo "top-step pixels with processor 0 busy: $(top_step_pixels load-one-busy-processor)"
 kill "$busy"
 wait "$busy" 2>/dev/null
-echo "top-step pixels with processor 0 busy: $(top_step_pixels load-one-busy-processor)"
-check "with one processor busy the trace reaches the top step" \
-  '[ "$(top_step_pixels load-one-busy-processor)" -ge 5 ]'
 finish

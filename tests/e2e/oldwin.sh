@@ -37,35 +37,38 @@ for mode in $modes; do
       device='\\\\.\\I2CDev control code '; fi
     check "$mode: set-up opens $device" 'grep -qF "$device" "$SHOTS/oldwin-$mode.log"'
   fi
-  sleep 3
   IFS=, read -r l t r b <<<"$(control_rect "Varistep Monitor" $(rid IDC_CHART))"
-  shot "oldwin-$mode"
   check "$mode: the chart shows the trace" \
-    '[ "$(count_colour "oldwin-$mode" "#00FFFF" "$((r - l))x$((b - t))+$l+$t")" -gt 20 ]'
+    'within 30 shows_colour "oldwin-$mode" "#00FFFF" "$((r - l))x$((b - t))+$l+$t" 20'
 
-  tray_menu
+  check "$mode: the tray menu opens" tray_menu
   key i
   check "$mode: CPU Information opens" 'probe wait "CPU Information" 5000'
-  sleep 0.5
-  check "$mode: it lists ten steps" '[ "$(control_field "CPU Information" $(rid IDC_STEP_LIST) items)" = 10 ]'
+  check "$mode: it lists ten steps" \
+    'within 5 field_number_is "CPU Information" $(rid IDC_STEP_LIST) items 10'
+  check "$mode: CPU Information has the keyboard focus" 'probe focus "CPU Information" 0 5000'
   key Escape
-  probe gone "CPU Information" 5000
+  check "$mode: CPU Information closes with Escape" 'probe gone "CPU Information" 5000'
 
-  tray_menu
+  check "$mode: the tray menu opens again" tray_menu
   key v s
   check "$mode: Manual Selection opens" 'probe wait "Manual Selection" 5000'
-  sleep 0.5
   click_control "Manual Selection" $IDOK
   # Every version 5 after 2000 counts as XP here: XP x64 and Server 2003 share its power options.
-  if [ $nine = 0 ] && [ "$mode" != win2k ]; then
+  notice=0
+  [ $nine = 0 ] && [ "$mode" != win2k ] && notice=1
+  if [ $notice = 1 ]; then
     check "$mode: OK shows the Windows XP notice" 'probe wait "Notice for Windows XP Users" 5000'
+    check "$mode: the notice has the keyboard focus" 'probe focus "Notice for Windows XP Users" 0 5000'
     key Return
-  else
-    check "$mode: OK shows no Windows XP notice" '! probe wait "Notice for Windows XP Users" 1500'
   fi
   check "$mode: Manual Selection closes" 'probe gone "Manual Selection" 5000'
 
-  tray_menu
+  check "$mode: the tray menu opens once more" tray_menu
+  # The menu opens only once OK's work has run: a notice would be on the screen by now.
+  if [ $notice = 0 ]; then
+    check "$mode: OK showed no Windows XP notice" '! probe wait "Notice for Windows XP Users" 0'
+  fi
   key c
   check "$mode: Close ends the program" '[ "$(exit_status "oldwin-$mode" 10)" = 0 ]'
   if real; then

@@ -4,6 +4,9 @@
 //   probe list                    every top-level window and its controls, one line each
 //   probe wait <title> <ms>       waits until a visible top-level window has this title
 //   probe gone <title> <ms>       waits until no visible top-level window has this title
+//   probe focus <title> <id> <ms> waits until the window with this title is in the foreground
+//                                 and its control <id> has the keyboard focus (0: any control),
+//                                 so that keys typed next reach it
 //   probe command <title> <id>    posts WM_COMMAND id to the window with this title
 //   probe rect <title>            prints the window's screen rectangle: left top right bottom
 //   probe tray-drop <class> <id>  takes the icon <id> of the window of this class out of the
@@ -117,10 +120,11 @@ BOOL CALLBACK ListTop(HWND hwnd, LPARAM) {
   LONG exStyle = ::GetWindowLongA(hwnd, GWL_EXSTYLE);
   std::printf(
       "window hwnd=%p class=\"%s\" title=\"%s\" visible=%d topmost=%d enabled=%d "
-      "rect=%ld,%ld,%ld,%ld pid=%lu\n",
+      "rect=%ld,%ld,%ld,%ld pid=%lu caption=%d\n",
       static_cast<void*>(hwnd), ClassOf(hwnd).c_str(), TextOf(hwnd).c_str(),
       ::IsWindowVisible(hwnd) ? 1 : 0, (exStyle & WS_EX_TOPMOST) ? 1 : 0,
-      ::IsWindowEnabled(hwnd) ? 1 : 0, r.left, r.top, r.right, r.bottom, pid);
+      ::IsWindowEnabled(hwnd) ? 1 : 0, r.left, r.top, r.right, r.bottom, pid,
+      (::GetWindowLongA(hwnd, GWL_STYLE) & WS_CAPTION) == WS_CAPTION ? 1 : 0);
   ::EnumChildWindows(hwnd, ListChild, 0);
   return TRUE;
 }
@@ -149,12 +153,27 @@ HWND FindTitle(const char* title) {
   return search.found;
 }
 
-int WaitFor(const char* title, int ms, bool present) {
+bool HasFocus(const char* title, int id) {
+  HWND top = FindTitle(title);
+  if (top == nullptr || ::GetForegroundWindow() != top) return false;
+  GUITHREADINFO info = {};
+  info.cbSize = sizeof info;
+  if (!::GetGUIThreadInfo(::GetWindowThreadProcessId(top, nullptr), &info)) return false;
+  if (id == 0) return info.hwndFocus == top || ::IsChild(top, info.hwndFocus);
+  return info.hwndFocus != nullptr && info.hwndFocus == ::GetDlgItem(top, id);
+}
+
+template <typename Condition>
+int WaitUntil(int ms, Condition condition) {
   for (int waited = 0;; waited += 100) {
-    if ((FindTitle(title) != nullptr) == present) return 0;
+    if (condition()) return 0;
     if (waited >= ms) return 1;
     ::Sleep(100);
   }
+}
+
+int WaitFor(const char* title, int ms, bool present) {
+  return WaitUntil(ms, [&] { return (FindTitle(title) != nullptr) == present; });
 }
 
 // SystemHandleInformation (16): every handle of every process, one 16-byte entry each on 32-bit.
@@ -288,6 +307,10 @@ int main(int argc, char** argv) {
   }
   if (verb == "wait" && argc > 3) return WaitFor(argv[2], std::atoi(argv[3]), true);
   if (verb == "gone" && argc > 3) return WaitFor(argv[2], std::atoi(argv[3]), false);
+  if (verb == "focus" && argc > 4) {
+    const int id = std::atoi(argv[3]);
+    return WaitUntil(std::atoi(argv[4]), [&] { return HasFocus(argv[2], id); });
+  }
   if (verb == "command" && argc > 3) {
     HWND hwnd = FindTitle(argv[2]);
     if (hwnd == nullptr) return 1;
@@ -339,7 +362,8 @@ int main(int argc, char** argv) {
   }
   std::fprintf(stderr,
                "usage: probe list | wait <title> <ms> | gone <title> <ms> | "
-               "command <title> <id> | rect <title> | tray-drop <class> <id> | broadcast <name> | "
+               "focus <title> <id> <ms> | command <title> <id> | rect <title> | tray-drop <class> "
+               "<id> | broadcast <name> | "
                "handles <exe> | cells <title> <id>\n");
   return 2;
 }

@@ -12,17 +12,20 @@ for i in $(seq 1 $copies); do start_app "race$i"; done
 
 # Everyone has either its window or its box once seven boxes are up.
 boxes() { probe list | grep -cF "$already"; }
-for _ in $(seq 1 120); do [ "$(boxes)" -ge $((copies - 1)) ] && break; sleep 0.5; done
+seven_boxes_up() { [ "$(boxes)" -ge $((copies - 1)) ]; }
+within 60 seven_boxes_up
 check "seven copies show the message box" '[ "$(boxes)" -eq $((copies - 1)) ]'
 check "one copy shows its window" \
   '[ "$(probe list | grep -c "class=\"#32770\" title=\"Varistep Monitor\" visible=1")" -eq 1 ]'
 shot race-boxes
 
 # Answer the boxes one by one, as a user pressing OK on each.
+fewer_boxes() { [ "$(boxes)" -lt "$1" ]; }
 for _ in $(seq 1 $((copies * 4))); do
-  [ "$(boxes)" -eq 0 ] && break
+  left=$(boxes)
+  [ "$left" -eq 0 ] && break
   probe command $APP 1 >/dev/null
-  sleep 0.3
+  within 5 fewer_boxes "$left"
 done
 check "every box was answered" '[ "$(boxes)" -eq 0 ]'
 

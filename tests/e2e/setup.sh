@@ -50,13 +50,7 @@ uninstall_value() {
   wine reg query "$uninstall_key" /v "$1" 2>/dev/null | tr -d '\r' |
     awk -v n="$1" '$1 == n { sub(/^ *[^ ]+ +[^ ]+ +/, ""); print }'
 }
-within() {  # within <seconds> <command...>: true once the command is
-  local i
-  for i in $(seq 1 $(($1 * 10))); do "${@:2}" && return 0; sleep 0.1; done
-  return 1
-}
 wait_gone() { within "$2" test ! -e "$1"; }  # wait_gone <path> <seconds>
-ended() { [ -z "$(prefix_pids "$@")" ]; }   # ended [pattern]: none of these processes runs
 button_enabled() { [ "$(control_field "$1" "$2" enabled)" = 1 ]; }
 has_control() { [ -n "$(control_rect "$1" "$2")" ]; }
 # complete <unix folder> [shortcuts]: the four files, the shortcuts (five, with the log-on one)
@@ -247,13 +241,27 @@ check "$mode: another program's files are untouched through install and uninstal
 rm -rf "$unix_folder"
 
 # ---- By hand: each page pictured; Yes to the settings question removes them ----
-# next_page <window title> <picture>: once the page's button takes clicks (the progress pages
-# hold it until their work is done), pictures the page and presses the button.
+# The controls of the visible window with this title, one line each: what a page shows.
+page_of() {
+  probe list | awk -v t="title=\"$1\"" -v t2="title=\"$1 \"" '
+    index($0, "window ") == 1 { inside = (index($0, t) || index($0, t2)) && index($0, "visible=1") > 0 && !index($0, "tooltips_class32"); next }
+    inside'
+}
+pressed_page=""
+page_changed() { [ "$(page_of "$1")" != "$pressed_page" ]; }
+# Presses a page's button (or another control), remembering the page it was pressed on.
+press() {  # press <window title> <id>
+  pressed_page=$(page_of "$1")
+  click_control "$1" "$2"
+}
+# next_page <window title> <picture>: once the page pressed last has given way and the new page's
+# button takes clicks (the progress pages hold it until their work is done), pictures the page and
+# presses the button.
 next_page() {
-  sleep 1
+  within 30 page_changed "$1"
   within 60 button_enabled "$1" 1
   shot "$tag-$2"
-  click_control "$1" 1
+  press "$1" 1
 }
 (cd "$SHOTS" && wine "$SETUP" >/dev/null 2>&1) &
 check "$mode: the installer opens" 'probe wait "Varistep Monitor Setup" 15000'
@@ -288,10 +296,8 @@ if [ "$mode" != win98 ]; then
 fi
 next_page "Varistep Monitor Uninstall" 6-uninstall-confirm
 within 30 has_control "Varistep Monitor Uninstall" 6
-sleep 0.5
 shot "$tag-7-settings-question"
-click_control "Varistep Monitor Uninstall" 6
-sleep 1
+press "Varistep Monitor Uninstall" 6
 next_page "Varistep Monitor Uninstall" 8-uninstalled
 check "$mode: the uninstaller finishes" 'probe gone "Varistep Monitor Uninstall" 10000'
 check "$mode: the uninstaller returns its status once its window has closed" \

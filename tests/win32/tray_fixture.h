@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "resource.h"
+#include "support/Menus.h"
 #include "support/TestShell.h"
 #include "tray/SystemTray.h"
 #include "ui/App.h"
@@ -20,6 +21,7 @@ using tray::CSystemTray;
 // The version-2 record's size, pinned per target.
 constexpr DWORD Version2Size = sizeof(void*) == 8 ? 504 : 488;
 
+using support::ItemText;
 using support::ShellCall;
 using support::ShellSeen;
 using support::TestShell;
@@ -92,12 +94,6 @@ class SystemTrayTest : public ::testing::Test {
     EXPECT_EQ(tray.Hidden(), hidden);
     EXPECT_EQ(tray.Removed(), removed);
     EXPECT_EQ(tray.AddPending(), addPending);
-  }
-
-  static std::string ItemText(HMENU menu, UINT item, UINT by) {
-    char text[256] = {};
-    ::GetMenuStringA(menu, item, text, sizeof(text), by);
-    return text;
   }
 };
 

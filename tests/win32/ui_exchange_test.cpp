@@ -17,6 +17,9 @@
 
 namespace {
 
+using support::CheckState;
+using support::FieldText;
+
 // A modeless dialog whose exchange is whatever the test sets.
 class ExchangeDialog : public ui::Dialog {
  public:
@@ -34,18 +37,8 @@ HWND Item(const ui::Dialog& dialog, int id) {
   return ::GetDlgItem(dialog.Hwnd(), id);
 }
 
-int CheckState(const ui::Dialog& dialog, int id) {
-  return static_cast<int>(::SendMessageA(Item(dialog, id), BM_GETCHECK, 0, 0));
-}
-
 void SetCheckState(const ui::Dialog& dialog, int id, int state) {
   ::SendMessageA(Item(dialog, id), BM_SETCHECK, static_cast<WPARAM>(state), 0);
-}
-
-std::string TextOf(HWND hwnd) {
-  std::string text(static_cast<size_t>(::GetWindowTextLengthA(hwnd)) + 1, '\0');
-  text.resize(static_cast<size_t>(::GetWindowTextA(hwnd, &text[0], static_cast<int>(text.size()))));
-  return text;
 }
 
 class UiExchange : public ::testing::Test {
@@ -68,11 +61,11 @@ TEST_F(UiExchange, CheckBoxShowsZeroOneTwoAndReadsBackOneOrZero) {
   HWND spd = Item(dialog, IDC_SPDSEN_ICON);
   ::SetWindowLongA(spd, GWL_STYLE, (::GetWindowLongA(spd, GWL_STYLE) & ~0xF) | BS_AUTO3STATE);
   ASSERT_TRUE(dialog.UpdateData(false));
-  EXPECT_EQ(CheckState(dialog, IDC_ALWAYS_ON_TOP), BST_CHECKED);
-  EXPECT_EQ(CheckState(dialog, IDC_ABOUT_BOX), BST_UNCHECKED);
-  EXPECT_EQ(CheckState(dialog, IDC_START_MIN), BST_UNCHECKED);
-  EXPECT_EQ(CheckState(dialog, IDC_SHOW_MIN_MAX), BST_UNCHECKED);
-  EXPECT_EQ(CheckState(dialog, IDC_SPDSEN_ICON), BST_INDETERMINATE);
+  EXPECT_EQ(CheckState(dialog.Hwnd(), IDC_ALWAYS_ON_TOP), BST_CHECKED);
+  EXPECT_EQ(CheckState(dialog.Hwnd(), IDC_ABOUT_BOX), BST_UNCHECKED);
+  EXPECT_EQ(CheckState(dialog.Hwnd(), IDC_START_MIN), BST_UNCHECKED);
+  EXPECT_EQ(CheckState(dialog.Hwnd(), IDC_SHOW_MIN_MAX), BST_UNCHECKED);
+  EXPECT_EQ(CheckState(dialog.Hwnd(), IDC_SPDSEN_ICON), BST_INDETERMINATE);
   // Values out of range become 0 already on the way in.
   EXPECT_EQ(startMin, 0);
   EXPECT_EQ(minMax, 0);
@@ -136,8 +129,8 @@ TEST_F(UiExchange, TextGoesBothWaysCutToTheMemberAndControlsAreBound) {
   };
   ASSERT_TRUE(dialog.Create());
   EXPECT_EQ(stepList.Hwnd(), Item(dialog, IDC_STEP_LIST));
-  EXPECT_EQ(TextOf(Item(dialog, IDC_CPU_NAME)), name.c_str());
-  EXPECT_EQ(TextOf(Item(dialog, IDC_POLICY)), "");
+  EXPECT_EQ(FieldText(dialog.Hwnd(), IDC_CPU_NAME), name.c_str());
+  EXPECT_EQ(FieldText(dialog.Hwnd(), IDC_POLICY), "");
 
   ::SetWindowTextA(Item(dialog, IDC_CPU_NAME), "");
   ::SetWindowTextA(Item(dialog, IDC_POLICY), "Performance");
@@ -170,10 +163,10 @@ TEST_F(UiExchange, UIntShowsDecimalAndReadsTheFieldBack) {
   uint32_t timer = 4294967295u;
   dialog.exchange = [&](ui::DataExchange& dx) { dx.UInt(IDC_INTERVAL, timer); };
   ASSERT_TRUE(dialog.Create());
-  EXPECT_EQ(TextOf(Item(dialog, IDC_INTERVAL)), "4294967295");
+  EXPECT_EQ(FieldText(dialog.Hwnd(), IDC_INTERVAL), "4294967295");
   timer = 0;
   ASSERT_TRUE(dialog.UpdateData(false));
-  EXPECT_EQ(TextOf(Item(dialog, IDC_INTERVAL)), "0");
+  EXPECT_EQ(FieldText(dialog.Hwnd(), IDC_INTERVAL), "0");
 
   support::BoxRecording boxes;
   for (const char* text : {"  250 ", "\t+100", "00", "12000", "99999999999"}) {
