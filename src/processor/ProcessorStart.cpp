@@ -49,20 +49,6 @@ ShortText VersionText(bool revision, uint32_t bytes, uint32_t build) {
 
 }  // namespace
 
-ShortText HexWord(uint32_t word) {
-  char text[16];
-  FormatText(text, sizeof text, "0x%08lx", static_cast<unsigned long>(word));
-  return text;
-}
-
-SetupOutcome OkOutcome() {
-  return SetupOutcome{};
-}
-
-SetupOutcome RequestRefusedOutcome() {
-  return Failure(SetupOutcome::Kind::RequestRefused, true);
-}
-
 void ReadCpuidRaw(CpuidSource& cpuid, CpuidStage stage, CpuidRaw& raw) {
   const bool serial = stage == CpuidStage::SerialNumber;
   const int first = serial ? CpuidRaw::SerialNumber : CpuidRaw::Vendor;

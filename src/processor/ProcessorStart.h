@@ -12,40 +12,7 @@
 #include "processor/ProcessorState.h"
 #include "processor/RegisterIo.h"
 #include "processor/StepTable.h"
-
-// Which failure happened; the window layer has the words for each.
-struct SetupOutcome {
-  enum class Kind : uint8_t {
-    Ok,
-    WrongVendor,
-    VaristepAbsent,
-    OpenNotSupported,  // the device answered error 50: it does not take control requests
-    OpenFailed,        // any other open error, in openError
-    RequestRefused,
-  };
-
-  // Eight bytes in all, which the i686 build returns in registers rather than through memory.
-  Kind kind = Kind::Ok;
-  // True for every failure but VaristepAbsent: the window layer then exits with status 1.
-  bool endsProcess = false;
-  uint32_t openError = 0;
-
-  bool IsOk() const { return kind == Kind::Ok; }
-};
-static_assert(sizeof(SetupOutcome) == 8, "every set-up step returns one");
-
-// The waits of the sweep; null means do not wait.
-using SleepFn = void (*)(uint32_t ms);
-
-constexpr uint32_t SweepSettleMs = 50;
-
-constexpr uint32_t ErrorNotSupported = 50;
-
-// A register word as "0x" and eight hex digits.
-ShortText HexWord(uint32_t word);
-
-SetupOutcome OkOutcome();
-SetupOutcome RequestRefusedOutcome();
+#include "processor/StepTableBuilder.h"
 
 // Executes the leaves of one stage, each once, in slot order, into raw: the only place set-up
 // executes an identification leaf.
@@ -63,14 +30,6 @@ SetupOutcome OpenDriver(DriverLink& driver, const DriverPath& path);
 // Register 0x119, then the serial number stage's leaf into raw when the number is enabled.
 SetupOutcome ReadSerialNumber(RegisterIo& io, CpuidSource& cpuid, CpuidRaw& raw,
                               ProcessorInfo& info);
-
-// Start levels, the step-register flag from raw, the steps by register or by sweep, then the two
-// bitmaps. cpuid serves only the sweep's live reads of the current state. pci is only read when
-// osKind is 0; null means no PCI access (dividers 0). On a refused request the table is left
-// empty.
-SetupOutcome BuildStepTable(RegisterIo& io, const CpuidRaw& raw, CpuidSource& cpuid,
-                            const PciSource* pci, SleepFn sleep, ProcessorState& state,
-                            StepTable& steps, ProcessorInfo& info);
 
 SetupOutcome ReadPolicy(RegisterIo& io, bool& performance);
 

@@ -1,7 +1,8 @@
+#include "processor/StepTableBuilder.h"
+
 #include <algorithm>
 
 #include "processor/MsrRequest.h"
-#include "processor/ProcessorStart.h"
 
 namespace {
 
