@@ -65,6 +65,19 @@ bool LoadSystemDlls(char (&missing)[MAX_PATH]) {
          Take(shell32, "SHBrowseForFolderA", f.SHBrowseForFolderA);
 }
 
+void ProtectDllSearch() {
+  BOOL(WINAPI * setDllDirectory)(LPCSTR) = nullptr;
+  if (Take(::GetModuleHandleA("kernel32.dll"), "SetDllDirectoryA", setDllDirectory)) {
+    setDllDirectory("");
+  }
+  static const char* const Later[] = {"uxtheme.dll",  "version.dll",  "userenv.dll", "setupapi.dll",
+                                      "apphelp.dll",  "linkinfo.dll", "ntshrui.dll", "shfolder.dll",
+                                      "oleaut32.dll", "oleacc.dll",   "clbcatq.dll"};
+  // One that the system lacks is not loaded later either.
+  char path[MAX_PATH];
+  for (const char* name : Later) LoadFromSystem(name, path);
+}
+
 const SystemDllFunctions& Dlls() {
   return g_functions;
 }
