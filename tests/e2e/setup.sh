@@ -87,6 +87,19 @@ parked() {
     END { exit !found }'
 }
 
+# ---- A program that holds the setup lock's name with a list that lets no one in ----
+# (in the Global namespace on 2000 and later): a silent install fails at once, writing nothing.
+lock='Corvalith.VaristepMonitor.Setup'
+[ "$mode" = win98 ] || lock="Global\\$lock"
+rm -f "$SHOTS/$tag-squat.out"
+probe squat "$lock" 60000 >"$SHOTS/$tag-squat.out" &
+within 15 grep -q held "$SHOTS/$tag-squat.out"
+timeout 100 wine "$SETUP" /S "/D=$second" >/dev/null 2>&1
+status=$?
+stop_all 'vs_probe\.exe'
+check "$mode: a lock name that denies access makes a silent install fail, writing nothing" \
+  '[ $status = 2 ] && [ ! -e "$unix_second" ]'
+
 # ---- Silent install ----
 wine "$SETUP" /S '/D=Tools\Varistep' >/dev/null 2>&1
 status=$?
