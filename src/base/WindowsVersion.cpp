@@ -11,6 +11,10 @@ bool IsNtFamily(const VersionFields& version) {
   return KindOfWindows(version) != OsKind::Windows9x;
 }
 
-bool IsExtendedShell(const VersionFields& version) {
+bool IsWindows2000OrLater(const VersionFields& version) {
   return version.platformId == PlatformWin32Nt && version.major >= 5;
+}
+
+bool IsExtendedShell(const VersionFields& version) {
+  return IsWindows2000OrLater(version);
 }

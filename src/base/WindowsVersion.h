@@ -23,6 +23,9 @@ OsKind KindOfWindows(const VersionFields& version);
 // the 9x family whatever the version number says; any later id counts as NT.
 bool IsNtFamily(const VersionFields& version);
 
+// NT from version 5 on: the Global\ namespace of kernel objects and inherited access lists.
+bool IsWindows2000OrLater(const VersionFields& version);
+
 // Balloons and icon state in the notification area: NT shells from version 5 on.
 bool IsExtendedShell(const VersionFields& version);
 

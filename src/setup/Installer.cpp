@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "base/FormatText.h"
+#include "base/WindowsFunction.h"
 #include "resources/Product.h"
 #include "resources/ProductVersion.h"
 #include "resources/StringTable.h"
@@ -14,31 +15,91 @@ namespace setup {
 
 namespace {
 
-// Every missing folder of a full path, from the top down. A drive's or share's root is never
-// made: creating it fails, and the folders below it are made all the same.
-bool MakeFolders(const char* folder) {
+// The install folder's access list on 2000 and XP, self-relative, as Program Files has it:
+// Administrators and SYSTEM may do anything, Users read and run, no one else anything; protected
+// from what the parent passes down, and passed down to the files.
+alignas(4) const BYTE FolderSecurity[] = {
+    1,  0, 0x04, 0x90, 0,    0,    0,    0, 0,  0, 0, 0, 0,    0,    0, 0,
+    20, 0, 0,    0,                          // header, list at 20
+    2,  0, 76,   0,    3,    0,    0,    0,  // the list: three entries
+    0,  3, 24,   0,    0xFF, 0x01, 0x1F, 0,  // all access, inherited
+    1,  2, 0,    0,    0,    0,    0,    5, 32, 0, 0, 0, 0x20, 0x02, 0, 0,  // S-1-5-32-544
+    0,  3, 20,   0,    0xFF, 0x01, 0x1F, 0,                                 // all access, inherited
+    1,  1, 0,    0,    0,    0,    0,    5, 18, 0, 0, 0,                    // S-1-5-18
+    0,  3, 24,   0,    0xA9, 0x00, 0x12, 0,  // read and run, inherited
+    1,  2, 0,    0,    0,    0,    0,    5, 32, 0, 0, 0, 0x21, 0x02, 0, 0};  // S-1-5-32-545
+
+// Gives an existing empty install folder that list; looked up, as Windows 9x has no lists.
+void SecureFolder(const char* folder) {
+  const auto setSecurity =
+      GET_WINDOWS_FUNCTION(::GetModuleHandleA("advapi32.dll"), SetFileSecurityA);
+  // A file system without lists (FAT) has nothing to set.
+  if (setSecurity != nullptr) {
+    setSecurity(folder, DACL_SECURITY_INFORMATION, const_cast<BYTE*>(FolderSecurity));
+  }
+}
+
+// Every missing folder of a full path, from the top down; the topmost one it makes goes in
+// `made`, unless that holds one already. A drive's or share's root is never made: creating it
+// fails, and the folders below it are made all the same. The last one, the folder itself, gets
+// `security` when given.
+bool MakeFolders(const char* folder, PathText& made, SECURITY_ATTRIBUTES* security = nullptr) {
   const size_t length = std::strlen(folder);
   PathText partial;
-  for (size_t i = 3; i <= length; ++i) {
-    if (i < length && folder[i] != '\\') continue;
+  for (size_t i = 0, n = 1; i <= length; i += n) {
+    n = i < length ? CharLength(folder + i) : 1;
+    if (i < 3 || (i < length && folder[i] != '\\')) continue;
     partial.Assign(folder, i);
-    if (!IsFolder(partial.c_str())) ::CreateDirectoryA(partial.c_str(), nullptr);
+    if (!IsFolder(partial.c_str()) &&
+        ::CreateDirectoryA(partial.c_str(), i == length ? security : nullptr) && made.empty()) {
+      made = partial;
+    }
   }
   return IsFolder(folder);
 }
 
-PathText FreshPath(const char* path) {
-  PathText fresh(path);
-  fresh += NewFileSuffix;  // the folder was checked to leave room for it
-  return fresh;
+bool MakeFolders(const char* folder) {
+  PathText made;
+  return MakeFolders(folder, made);
 }
 
-bool Resource(int id, const void*& bytes, DWORD& size) {
-  HRSRC found = ::FindResourceA(nullptr, MAKEINTRESOURCEA(id), MAKEINTRESOURCEA(10));  // RCDATA
-  HGLOBAL loaded = found != nullptr ? ::LoadResource(nullptr, found) : nullptr;
-  bytes = loaded != nullptr ? ::LockResource(loaded) : nullptr;
-  size = found != nullptr ? ::SizeofResource(nullptr, found) : 0;
-  return bytes != nullptr && size > 0;
+// Undoes MakeFolders, as far as the folders it made are empty again.
+void RemoveMadeFolders(const char* folder, const PathText& made) {
+  if (made.empty()) return;
+  PathText path(folder);
+  while (::RemoveDirectoryA(path.c_str()) && !SameFolder(path.c_str(), made.c_str()) &&
+         LastBackslash(path.c_str()) != nullptr) {
+    path = FolderOf(path.c_str());
+  }
+}
+
+// The folder was checked to leave room for either suffix.
+PathText WithSuffix(const char* path, const char* suffix) {
+  PathText named(path);
+  named += suffix;
+  return named;
+}
+
+PathText FreshPath(const char* path) {
+  return WithSuffix(path, NewFileSuffix);
+}
+
+// A name.new or name.old of ours, left where a run was stopped: ours to replace.
+bool IsScratchName(const char* name) {
+  for (const InstalledFile& file : InstalledFiles) {
+    if (SameFolder(WithSuffix(file.name, NewFileSuffix).c_str(), name) ||
+        SameFolder(WithSuffix(file.name, BackupSuffix).c_str(), name)) {
+      return true;
+    }
+  }
+  return false;
+}
+
+// Deletes a scratch file, read-only or not; true once it is gone.
+bool RemoveScratch(const char* path) {
+  ::SetFileAttributesA(path, FILE_ATTRIBUTE_NORMAL);
+  ::DeleteFileA(path);
+  return ::GetFileAttributesA(path) == INVALID_FILE_ATTRIBUTES;
 }
 
 // The new copy, beside the file it replaces.
@@ -69,18 +130,39 @@ UINT ReplaceProblem(const char* path) {
   return 0;
 }
 
-// The new copy takes the file's place in one step where the system can (NT). Windows 9x has no
-// MoveFileEx: the old file goes first, and if the new one cannot follow, it stays beside.
-bool Swap(const char* path) {
+// The new copy takes the file's place, the old one kept under its backup name until the whole
+// upgrade is done, alike on 98 and NT: a failure puts the old one back.
+bool SwapIn(const char* path, bool& hadOld) {
   const PathText fresh = FreshPath(path);
-  if (IsNt()) return ::MoveFileExA(fresh.c_str(), path, MOVEFILE_REPLACE_EXISTING) != FALSE;
-  if (!::DeleteFileA(path) && ::GetFileAttributesA(path) != INVALID_FILE_ATTRIBUTES) return false;
-  return ::MoveFileA(fresh.c_str(), path) != FALSE;
+  const PathText backup = WithSuffix(path, BackupSuffix);
+  if (!RemoveScratch(backup.c_str())) return false;
+  hadOld = ::GetFileAttributesA(path) != INVALID_FILE_ATTRIBUTES;
+  if (hadOld && !::MoveFileA(path, backup.c_str())) return false;
+  if (::MoveFileA(fresh.c_str(), path)) return true;
+  if (hadOld) ::MoveFileA(backup.c_str(), path);
+  return false;
 }
 
 void DeleteFreshCopies(const char* folder) {
   for (const InstalledFile& file : InstalledFiles) {
     ::DeleteFileA(FreshPath(Join(folder, file.name).c_str()).c_str());
+  }
+}
+
+// Puts back the old files of the first `swapped`, and deletes the new copies.
+void UndoSwaps(const char* folder, const bool (&hadOld)[4], int swapped) {
+  for (int i = swapped - 1; i >= 0; --i) {
+    const PathText path = Join(folder, InstalledFiles[i].name);
+    RemoveScratch(path.c_str());
+    if (hadOld[i]) ::MoveFileA(WithSuffix(path.c_str(), BackupSuffix).c_str(), path.c_str());
+  }
+  DeleteFreshCopies(folder);
+}
+
+void DropBackups(const char* folder, const bool (&hadOld)[4]) {
+  for (int i = 0; i < CountOf(InstalledFiles); ++i) {
+    const PathText backup = WithSuffix(Join(folder, InstalledFiles[i].name).c_str(), BackupSuffix);
+    if (hadOld[i] && !RemoveScratch(backup.c_str())) DeleteAtNextStart(backup.c_str());
   }
 }
 
@@ -115,8 +197,19 @@ bool SetNumber(HKEY key, const char* name, DWORD value) {
                           sizeof value) == ERROR_SUCCESS;
 }
 
+// The stamps of the files the setup carries.
+void CarriedStamps(StampText (&stamps)[4]) {
+  for (int i = 0; i < CountOf(InstalledFiles); ++i) {
+    const void* bytes = nullptr;
+    DWORD size = 0;
+    FileStamp stamp;
+    if (Resource(InstalledFiles[i].resource, bytes, size)) stamp = {size, Crc32(bytes, size)};
+    stamps[i] = FormatStamp(stamp);
+  }
+}
+
 // The entry, with the stamp of every file written, by which the uninstaller knows them.
-bool WriteUninstallEntry(const char* folder) {
+bool WriteUninstallEntry(const char* folder, const StampText (&stamps)[4]) {
   HKEY key = nullptr;
   if (::RegCreateKeyExA(HKEY_LOCAL_MACHINE, UninstallKey, 0, nullptr, 0, KEY_SET_VALUE, nullptr,
                         &key, nullptr) != ERROR_SUCCESS) {
@@ -141,15 +234,20 @@ bool WriteUninstallEntry(const char* folder) {
   ok = SetNumber(key, "NoModify", 1) && ok;
   ok = SetNumber(key, "NoRepair", 1) && ok;
   ok = SetNumber(key, "EstimatedSize", EstimatedSizeKB(InstalledBytes())) && ok;
-  for (const InstalledFile& file : InstalledFiles) {
-    const void* bytes = nullptr;
-    DWORD size = 0;
-    FileStamp stamp;
-    if (Resource(file.resource, bytes, size)) stamp = {size, Crc32(bytes, size)};
-    ok = SetString(key, file.name, FormatStamp(stamp).c_str()) && ok;
+  for (int i = 0; i < CountOf(InstalledFiles); ++i) {
+    ok = SetString(key, InstalledFiles[i].name, stamps[i].c_str()) && ok;
   }
   ::RegCloseKey(key);
   return ok;
+}
+
+// The entry as it was before this run: the earlier copy's, or none.
+void RestoreEntry(bool hadEntry, const char* earlier, const StampText (&stamps)[4]) {
+  if (hadEntry) {
+    WriteUninstallEntry(earlier, stamps);
+  } else {
+    ::RegDeleteKeyA(HKEY_LOCAL_MACHINE, UninstallKey);
+  }
 }
 
 // Runs one step until it works or the user gives up.
@@ -161,11 +259,76 @@ bool Attempt(Progress& progress, UINT failure, const char* path, Work work) {
   return true;
 }
 
-bool HoldsOurName(const char* name) {
-  for (const InstalledFile& file : InstalledFiles) {
-    if (SameFolder(file.name, name)) return true;
+int InstalledIndex(const char* name) {
+  for (int i = 0; i < CountOf(InstalledFiles); ++i) {
+    if (SameFolder(InstalledFiles[i].name, name)) return i;
   }
-  return false;
+  return -1;
+}
+
+// The Start-menu shortcuts to `folder`, in the first menu folder that can be made: all users',
+// else the user's own (a file may hold the name of the first).
+bool MakeMenu(const char* folder, Progress* progress, int& done, int total) {
+  PathText menus[2];
+  const int menuCount = MenuFolders(menus);
+  const char* menu = nullptr;
+  auto makeMenu = [&] {
+    for (int m = 0; m < menuCount && menu == nullptr; ++m) {
+      if (MakeFolders(menus[m].c_str())) menu = menus[m].c_str();
+    }
+    return menu != nullptr;
+  };
+  if (progress == nullptr) {
+    if (!makeMenu()) return false;
+  } else if (!Attempt(*progress, IDS_CANNOT_CREATE_MENU, menuCount > 0 ? menus[0].c_str() : "",
+                      makeMenu)) {
+    return false;
+  }
+  for (const Shortcut& shortcut : MenuShortcuts) {
+    const PathText link = ShortcutPath(menu, shortcut.name);
+    const PathText target = Join(folder, shortcut.target);
+    auto make = [&] { return MakeShortcut(link.c_str(), target.c_str(), folder); };
+    if (progress == nullptr) {
+      make();
+      continue;
+    }
+    if (!Attempt(*progress, IDS_CANNOT_CREATE_SHORTCUT, link.c_str(), make)) return false;
+    Report(*progress, LoadText(IDS_CREATED_SHORTCUT).c_str(), link.c_str(), ++done, total);
+  }
+  return true;
+}
+
+// A first install that stops takes its shortcuts back.
+void RemoveMenu() {
+  PathText menus[2];
+  const int menuCount = MenuFolders(menus);
+  for (int m = 0; m < menuCount; ++m) {
+    for (const Shortcut& shortcut : MenuShortcuts) {
+      ::DeleteFileA(ShortcutPath(menus[m].c_str(), shortcut.name).c_str());
+    }
+    ::RemoveDirectoryA(menus[m].c_str());
+  }
+}
+
+// After a move, once the new copy is whole: the earlier folder's files that are ours (by the
+// stamps recorded for it, or the same bytes as ours), and the folder once empty.
+void RemoveEarlier(const char* earlier, const StampText (&stamps)[4], Progress& progress, int done,
+                   int total) {
+  for (int i = 0; i < CountOf(InstalledFiles); ++i) {
+    const PathText path = Join(earlier, InstalledFiles[i].name);
+    if (::GetFileAttributesA(path.c_str()) == INVALID_FILE_ATTRIBUTES) continue;
+    UINT verb = IDS_KEPT_CHANGED;
+    if (IsOurs(path.c_str(), InstalledFiles[i], stamps[i].c_str())) {
+      verb = RemoveScratch(path.c_str())       ? IDS_DELETED
+             : DeleteAtNextStart(path.c_str()) ? IDS_DELETED_AT_NEXT_START
+                                               : IDS_COULD_NOT_DELETE;
+    }
+    Report(progress, LoadText(verb).c_str(), path.c_str(), done, total);
+    RemoveScratch(FreshPath(path.c_str()).c_str());
+    RemoveScratch(WithSuffix(path.c_str(), BackupSuffix).c_str());
+  }
+  if (::RemoveDirectoryA(earlier))
+    Report(progress, LoadText(IDS_REMOVED).c_str(), earlier, done, total);
 }
 
 }  // namespace
@@ -194,7 +357,9 @@ uint64_t InstalledBytes() {
 
 FolderUse CheckInstallFolder(const char* folder) {
   PathText installed;
-  if (InstalledFolder(installed) && SameFolder(installed.c_str(), folder)) return FolderUse::Ours;
+  const bool recorded = InstalledFolder(installed) && SameFolder(installed.c_str(), folder);
+  StampText stamps[4];
+  if (recorded) RecordedStamps(stamps);
   PathText pattern;
   if (!JoinPath(folder, "*", pattern)) return FolderUse::OtherFiles;
   WIN32_FIND_DATAA found;
@@ -204,19 +369,31 @@ FolderUse CheckInstallFolder(const char* folder) {
     return ::GetFileAttributesA(folder) == INVALID_FILE_ATTRIBUTES ? FolderUse::Free
                                                                    : FolderUse::OtherFiles;
   }
-  FolderUse use = FolderUse::Free;
+  // File by file: one of our names is ours when its stamp is the one recorded for this folder,
+  // or its bytes are ours, whatever the registry says.
+  bool ours = false;
+  bool others = false;
+  bool foreign = false;
   do {
     if (std::strcmp(found.cFileName, ".") == 0 || std::strcmp(found.cFileName, "..") == 0) {
       continue;
     }
-    use = FolderUse::OtherFiles;
-    if (HoldsOurName(found.cFileName)) {
-      use = FolderUse::OtherProgram;
-      break;
+    const int index = InstalledIndex(found.cFileName);
+    if (index >= 0) {
+      foreign = (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0 ||
+                !IsOurs(Join(folder, found.cFileName).c_str(), InstalledFiles[index],
+                        stamps[index].c_str());
+      ours = true;
+    } else if (IsScratchName(found.cFileName)) {
+      ours = true;
+    } else {
+      others = true;
     }
-  } while (::FindNextFileA(search, &found));
+  } while (!foreign && ::FindNextFileA(search, &found));
   ::FindClose(search);
-  return use;
+  if (foreign) return FolderUse::OtherProgram;
+  if (ours || (recorded && others)) return FolderUse::Ours;
+  return others ? FolderUse::OtherFiles : FolderUse::Free;
 }
 
 bool StartsAtLogOn() {
@@ -229,101 +406,108 @@ bool StartsAtLogOn() {
 
 bool Install(const char* folder, bool startAtLogOn, Progress& progress) {
   const int files = CountOf(InstalledFiles);
-  // Closing, the files, the entry, the shortcuts, the log-on shortcut.
-  const int total = 1 + files + 1 + CountOf(MenuShortcuts) + 1;
+  // Closing, the files, the entry, the shortcuts, the log-on shortcut, an earlier folder.
+  const int total = 1 + files + 1 + CountOf(MenuShortcuts) + 1 + 1;
   int done = 0;
   progress.Step(LoadText(IDS_CLOSING).c_str(), done, total);
   CloseRunningCopies();
   ++done;
 
-  // One installed copy: the one in another folder goes, as its uninstaller would remove its
-  // files (the shortcuts and the entry are written anew below).
+  // Nothing of the installed copy goes before the new one is whole: a move removes the earlier
+  // folder last, and a failure before that puts back the files, the entry and the shortcuts.
   PathText earlier;
-  if (InstalledFolder(earlier) && !SameFolder(earlier.c_str(), folder)) {
-    PathText later;
-    Uninstall(earlier.c_str(), false, progress, later);
-  }
-
-  if (!Attempt(progress, IDS_CANNOT_CREATE_FOLDER, folder, [&] { return MakeFolders(folder); })) {
+  const bool hadEntry = InstalledFolder(earlier);
+  const bool moving = hadEntry && !SameFolder(earlier.c_str(), folder);
+  StampText earlierStamps[4];
+  RecordedStamps(earlierStamps);
+  PathText made;
+  bool hadOld[4] = {};
+  int swapped = 0;
+  auto undo = [&](bool entry) {
+    UndoSwaps(folder, hadOld, swapped);
+    if (entry) RestoreEntry(hadEntry, earlier.c_str(), earlierStamps);
+    RemoveMadeFolders(folder, made);
     return false;
+  };
+
+  // On 2000 and XP a new or empty folder gets the access list of Program Files: no user could
+  // put a DLL beside uninstall.exe, which an administrator runs, or swap a new copy before its
+  // rename.
+  const bool secure = IsWindows2000OrLater() && CheckInstallFolder(folder) == FolderUse::Free;
+  SECURITY_ATTRIBUTES security = {sizeof security, const_cast<BYTE*>(FolderSecurity), FALSE};
+  if (!Attempt(progress, IDS_CANNOT_CREATE_FOLDER, folder,
+               [&] { return MakeFolders(folder, made, secure ? &security : nullptr); })) {
+    return undo(false);
+  }
+  if (secure && made.empty()) SecureFolder(folder);
+  // What an earlier uninstall left for the next start there would delete the new files.
+  if (!Attempt(progress, IDS_RESTART_FIRST, folder, [&] { return WithdrawDeletes(folder); })) {
+    return undo(false);
   }
   // All new copies first, then all swapped in: a failure before the swap changes nothing.
   for (const InstalledFile& file : InstalledFiles) {
     const PathText path = Join(folder, file.name);
     if (!Attempt(progress, IDS_CANNOT_WRITE_FILE, path.c_str(),
                  [&] { return WriteFresh(file, path.c_str()); })) {
-      DeleteFreshCopies(folder);
-      return false;
+      return undo(false);
     }
   }
   for (const InstalledFile& file : InstalledFiles) {
     const PathText path = Join(folder, file.name);
     UINT problem = 0;
     while ((problem = ReplaceProblem(path.c_str())) != 0) {
-      if (!progress.Retry(TextWithPath(problem, path.c_str()).c_str())) {
-        DeleteFreshCopies(folder);
-        return false;
-      }
+      if (!progress.Retry(TextWithPath(problem, path.c_str()).c_str())) return undo(false);
     }
   }
-  if (!Attempt(progress, IDS_CANNOT_WRITE_ENTRY, UninstallKey,
-               [&] { return WriteUninstallEntry(folder); })) {
-    DeleteFreshCopies(folder);
-    return false;
-  }
-  int replaced = 0;
   for (const InstalledFile& file : InstalledFiles) {
     const PathText path = Join(folder, file.name);
-    while (!Swap(path.c_str())) {
+    while (!SwapIn(path.c_str(), hadOld[swapped])) {
       // Checked just before, so rare: say exactly what is left.
       LineText text;
       FormatLoadedText(text.data(), LineText::Capacity() + 1, LoadText(IDS_SWAP_FAILED).c_str(),
-                       replaced, files, path.c_str());
-      if (!progress.Retry(text.c_str())) {
-        DeleteFreshCopies(folder);
-        return false;
-      }
+                       swapped, files, path.c_str());
+      if (!progress.Retry(text.c_str())) return undo(false);
     }
+    ++swapped;
     Report(progress, LoadText(IDS_INSTALLED).c_str(), path.c_str(), ++done, total);
-    ++replaced;
+  }
+  // Recorded once the files are in place.
+  StampText stamps[4];
+  CarriedStamps(stamps);
+  if (!Attempt(progress, IDS_CANNOT_WRITE_ENTRY, UninstallKey,
+               [&] { return WriteUninstallEntry(folder, stamps); })) {
+    return undo(true);
   }
   progress.Step(LoadText(IDS_ENTRY_ADDED).c_str(), ++done, total);
-
-  PathText menus[2];
-  const int menuCount = MenuFolders(menus);
-  const char* menu = menuCount > 0 ? menus[0].c_str() : "";
-  if (!Attempt(progress, IDS_CANNOT_CREATE_MENU, menu,
-               [&] { return menuCount > 0 && MakeFolders(menu); })) {
-    return false;
-  }
-  for (const Shortcut& shortcut : MenuShortcuts) {
-    const PathText link = ShortcutPath(menu, shortcut.name);
-    const PathText target = Join(folder, shortcut.target);
-    if (!Attempt(progress, IDS_CANNOT_CREATE_SHORTCUT, link.c_str(),
-                 [&] { return MakeShortcut(link.c_str(), target.c_str(), folder); })) {
-      return false;
-    }
-    Report(progress, LoadText(IDS_CREATED_SHORTCUT).c_str(), link.c_str(), ++done, total);
-  }
 
   // The user's own Startup folder: the user sees the shortcut there and can remove it.
   PathText startup;
   const bool haveStartup = ShellFolder(CSIDL_STARTUP, startup);
   const PathText startupLink = ShortcutPath(startup.c_str(), StartupShortcut);
+  const PathText monitor = Join(folder, InstalledFiles[0].name);
+  if (!MakeMenu(folder, &progress, done, total) ||
+      (startAtLogOn && !Attempt(progress, IDS_CANNOT_CREATE_SHORTCUT, startupLink.c_str(), [&] {
+         return haveStartup && MakeFolders(startup.c_str()) &&
+                MakeShortcut(startupLink.c_str(), monitor.c_str(), folder);
+       }))) {
+    // The earlier copy's shortcuts lead to it again; a first install's go.
+    if (hadEntry) {
+      int unused = 0;
+      MakeMenu(earlier.c_str(), nullptr, unused, total);
+    } else {
+      RemoveMenu();
+    }
+    return undo(true);
+  }
   ++done;
   if (startAtLogOn) {
-    const PathText monitor = Join(folder, InstalledFiles[0].name);
-    if (!Attempt(progress, IDS_CANNOT_CREATE_SHORTCUT, startupLink.c_str(), [&] {
-          return haveStartup && MakeFolders(startup.c_str()) &&
-                 MakeShortcut(startupLink.c_str(), monitor.c_str(), folder);
-        })) {
-      return false;
-    }
     Report(progress, LoadText(IDS_CREATED_SHORTCUT).c_str(), startupLink.c_str(), done, total);
   } else if (haveStartup && ::DeleteFileA(startupLink.c_str())) {
     // An earlier install's.
     Report(progress, LoadText(IDS_DELETED).c_str(), startupLink.c_str(), done, total);
   }
+  DropBackups(folder, hadOld);
+  if (moving) RemoveEarlier(earlier.c_str(), earlierStamps, progress, ++done, total);
   return true;
 }
 

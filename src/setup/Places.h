@@ -41,6 +41,22 @@ bool InstalledFolder(PathText& folder);
 bool StampOf(const char* path, FileStamp& stamp);
 // Deletes the file when Windows next starts: MoveFileEx on NT, WININIT.INI on 9x.
 bool DeleteAtNextStart(const char* path);
+// Withdraws what an earlier uninstall left for the next start in `folder` (the folder and the
+// files in it), which must exist; false when that could not be done.
+bool WithdrawDeletes(const char* folder);
+
+// A file the setup carries, from its resources; false in the uninstaller, which carries none.
+bool Resource(int id, const void*& bytes, DWORD& size);
+// Whether the file at `path` is byte for byte the one the setup carries.
+bool SameAsCarried(const char* path, const InstalledFile& file);
+// Whether the file is ours to replace or delete: its stamp is `recorded` (the Add/Remove entry's
+// text), or it is the file the setup carries. One that cannot be read is not.
+bool IsOurs(const char* path, const InstalledFile& file, const char* recorded);
+// The entry's recorded stamp of each installed file, "" where there is none.
+void RecordedStamps(StampText (&stamps)[4]);
+
+// Windows 2000 and later: the Global namespace, and access lists that Windows 9x lacks.
+bool IsWindows2000OrLater();
 
 // The system's answers for CheckRights.
 class SystemRights : public RightsProbe {
@@ -56,8 +72,8 @@ class SetupLock {
  public:
   SetupLock();
   ~SetupLock();
-  // True once this process holds it; `wait` false only tries.
-  bool Take(bool wait);
+  // True once this process holds it, waiting `milliseconds` at most.
+  bool Take(DWORD milliseconds);
 
  private:
   HANDLE mutex_;

@@ -36,10 +36,10 @@ void Tell(UINT text, UINT icon) {
   ui::SystemMessageBox(nullptr, LoadText(text).c_str(), Caption().c_str(), MB_OK | icon);
 }
 
-// A silent run waits its turn; the wizard says what it waits for.
+// A silent run waits its turn a minute at most; the wizard says what it waits for, and may stop.
 bool TakeTurn(setup::SetupLock& lock, bool silent) {
-  if (silent) return lock.Take(true);
-  while (!lock.Take(false)) {
+  if (silent) return lock.Take(60000);
+  while (!lock.Take(0)) {
     if (ui::SystemMessageBox(nullptr, LoadText(IDS_BUSY).c_str(), Caption().c_str(),
                              MB_RETRYCANCEL | MB_ICONWARNING) != IDRETRY) {
       return false;
@@ -50,7 +50,7 @@ bool TakeTurn(setup::SetupLock& lock, bool silent) {
 
 int RunInstall(const setup::Options& options) {
   setup::SetupLock lock;
-  if (!TakeTurn(lock, options.silent)) return setup::Cancelled;
+  if (!TakeTurn(lock, options.silent)) return options.silent ? setup::Failed : setup::Cancelled;
   PathText folder = setup::DefaultFolder();
   if (!options.folder.empty()) {
     // A folder the user gave stays in the box even when wrong, for the folder page to point out.
@@ -79,13 +79,6 @@ int RunInstall(const setup::Options& options) {
   return setup::Install(folder.c_str(), startAtLogOn, progress) ? setup::Done : setup::Failed;
 }
 
-PathText FolderOf(const PathText& path) {
-  PathText folder = path;
-  char* slash = std::strrchr(folder.data(), '\\');
-  if (slash != nullptr) *slash = '\0';
-  return folder;
-}
-
 // Tells the waiting uninstaller how it went, through the pipe it gave.
 void Answer(uint32_t pipe, int status) {
   if (pipe == 0) return;
@@ -100,7 +93,7 @@ int RunUninstall(const setup::Options& options, const PathText& self) {
   PathText folder = options.removing;
   const bool copy = !folder.empty();
   if (!copy) {
-    folder = FolderOf(self);
+    folder = setup::FolderOf(self.c_str());
     int status = setup::Failed;
     if (setup::RunUninstallCopy(folder.c_str(), options.silent, status)) return status;
     // No copy could be started: remove what can go from here; this file goes at the next start.
@@ -112,7 +105,7 @@ int RunUninstall(const setup::Options& options, const PathText& self) {
   PathText later;
   PathText checked;
   if (!TakeTurn(lock, options.silent)) {
-    status = setup::Cancelled;
+    status = options.silent ? setup::Failed : setup::Cancelled;
   } else if (setup::CheckFolder(folder.c_str(), checked) != setup::FolderProblem::None) {
     status = setup::Failed;
   } else if (options.silent) {
@@ -140,7 +133,10 @@ int RunUninstall(const setup::Options& options, const PathText& self) {
 }  // namespace
 
 int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
-  const setup::Options options = setup::ParseCommandLine(::GetCommandLineA());
+  // Paths are scanned a character at a time in the system's code page.
+  setup::SetLeadBytes([](unsigned char c) { return ::IsDBCSLeadByte(c) != FALSE; });
+  const setup::Options options = setup::ParseCommandLine(::GetCommandLineA(), Uninstaller);
+  setup::ProtectDllSearch();
   char missing[MAX_PATH] = {};
   if (!setup::LoadSystemDlls(missing)) {
     if (!options.silent) {

@@ -70,6 +70,7 @@
 #define IDS_ENTRY_REMOVED 410
 #define IDS_ENTRY_KEPT 411
 #define IDS_NOT_THE_INSTALLED_COPY 412
+#define IDS_KEPT_UNREADABLE 413
 #define IDS_CANNOT_CREATE_FOLDER 420
 #define IDS_CANNOT_WRITE_FILE 421
 #define IDS_FILE_READ_ONLY 422
@@ -78,6 +79,7 @@
 #define IDS_CANNOT_CREATE_MENU 425
 #define IDS_CANNOT_CREATE_SHORTCUT 426
 #define IDS_CANNOT_WRITE_ENTRY 427
+#define IDS_RESTART_FIRST 428
 // The folder page's problems, in the order of FolderProblem
 #define IDS_FOLDER_PROBLEM 440
 // The Start menu's folder and shortcuts (in the order of MenuShortcuts; the log-on shortcut is the

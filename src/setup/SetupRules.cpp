@@ -26,6 +26,11 @@ const Shortcut MenuShortcuts[4] = {
 
 namespace {
 
+bool NoLeadBytes(unsigned char) {
+  return false;
+}
+bool (*g_isLead)(unsigned char) = &NoLeadBytes;
+
 bool IsSpace(char c) {
   return c == ' ' || c == '\t';
 }
@@ -38,11 +43,12 @@ char Lower(char c) {
   return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
 }
 
-// The rest of the line without the spaces that end it; over-long folders are refused, not cut.
+// The rest of the line without the spaces that end it (no trail byte is a space); over-long
+// folders are refused, not cut, and so is an empty one.
 bool TakeRest(const char* text, PathText& out) {
   size_t length = std::strlen(text);
   while (length > 0 && IsSpace(text[length - 1])) --length;
-  if (length > PathText::Capacity()) return false;
+  if (length == 0 || length > PathText::Capacity()) return false;
   out.Assign(text, length);
   return true;
 }
@@ -65,15 +71,37 @@ bool TakeNumber(const char* text, uint32_t& value) {
   return *text >= '0' && *text <= '9' && base::ParseUnsignedField(text, value);
 }
 
-// One argument, without quotes: false when it is none the programs know.
-bool Take(const char* argument, Options& options) {
-  if (StartsWith(argument, "/D=")) return TakeRest(argument + 3, options.folder);
-  if (StartsWith(argument, "_?=")) return TakeRest(argument + 3, options.removing);
+// One argument, without quotes: false when it is none this program knows.
+bool Take(const char* argument, bool uninstaller, Options& options) {
   if (std::strcmp(argument, "/S") == 0) return options.silent = true;
-  if (std::strcmp(argument, "/NOLOGON") == 0) return options.noLogOn = true;
+  if (!uninstaller) {
+    if (StartsWith(argument, "/D=")) return TakeRest(argument + 3, options.folder);
+    if (std::strcmp(argument, "/NOLOGON") == 0) return options.noLogOn = true;
+    return false;
+  }
+  if (StartsWith(argument, "_?=")) return TakeRest(argument + 3, options.removing);
   if (StartsWith(argument, "/P=")) return TakeNumber(argument + 3, options.waiting);
   if (StartsWith(argument, "/H=")) return TakeNumber(argument + 3, options.pipe);
   return false;
+}
+
+// The length without the backslashes (and, with `spaces`, the spaces) that end the text, found
+// a character at a time: a trail byte equal to a backslash ends no path.
+size_t TrimEnd(const char* text, size_t length, bool spaces) {
+  size_t kept = 0;
+  for (size_t i = 0; i < length;) {
+    const size_t n = i + 1 < length ? CharLength(text + i) : 1;
+    const bool trimmed = n == 1 && (text[i] == '\\' || (spaces && IsSpace(text[i])));
+    i += n;
+    if (!trimmed) kept = i;
+  }
+  return kept;
+}
+
+// The next backslash at or after `from`, a character at a time; `length` when none.
+size_t NextBackslash(const char* text, size_t from, size_t length) {
+  while (from < length && text[from] != '\\') from += CharLength(text + from);
+  return from < length ? from : length;
 }
 
 bool IsDeviceName(const char* part, size_t length) {
@@ -99,7 +127,7 @@ bool IsBadName(const char* part, size_t length) {
 
 }  // namespace
 
-Options ParseCommandLine(const char* commandLine) {
+Options ParseCommandLine(const char* commandLine, bool uninstaller) {
   Options options;
   if (commandLine == nullptr) return options;
   const char* p = commandLine;
@@ -121,18 +149,19 @@ Options ParseCommandLine(const char* commandLine) {
         break;
       }
       const Argument argument(p + 1, static_cast<size_t>(close - p - 1));
-      if (!Take(argument.c_str(), options)) options.unknown = true;
+      if (!Take(argument.c_str(), uninstaller, options)) options.unknown = true;
       p = close + 1;
       continue;
     }
     if (StartsWith(p, "/D=") || StartsWith(p, "_?=")) {
-      if (!Take(p, options)) options.unknown = true;
+      if (!Take(p, uninstaller, options)) options.unknown = true;
       break;
     }
     const char* end = p;
     while (*end != '\0' && !IsSpace(*end)) ++end;
     const Argument argument(p, static_cast<size_t>(end - p));
-    if (static_cast<size_t>(end - p) > Argument::Capacity() || !Take(argument.c_str(), options)) {
+    if (static_cast<size_t>(end - p) > Argument::Capacity() ||
+        !Take(argument.c_str(), uninstaller, options)) {
       options.unknown = true;
     }
     p = end;
@@ -143,8 +172,7 @@ Options ParseCommandLine(const char* commandLine) {
 FolderProblem CheckFolder(const char* typed, PathText& folder) {
   if (typed == nullptr) typed = "";
   while (IsSpace(*typed)) ++typed;
-  size_t length = std::strlen(typed);
-  while (length > 0 && (IsSpace(typed[length - 1]) || typed[length - 1] == '\\')) --length;
+  const size_t length = TrimEnd(typed, std::strlen(typed), true);
   if (length == 0) return FolderProblem::Empty;
 
   // Where the first folder below the root starts: after "X:\" or "\\server\share\".
@@ -155,36 +183,34 @@ FolderProblem CheckFolder(const char* typed, PathText& folder) {
     below = 3;
   } else if (length >= 2 && typed[0] == '\\' && typed[1] == '\\') {
     // A server and a share, neither empty.
-    const char* server = typed + 2;
-    const char* share = static_cast<const char*>(std::memchr(server, '\\', length - 2));
-    const char* end =
-        share == nullptr
-            ? nullptr
-            : static_cast<const char*>(std::memchr(share + 1, '\\', length - (share + 1 - typed)));
-    if (end == nullptr || share == server || end == share + 1) return FolderProblem::NotFull;
-    below = static_cast<size_t>(end + 1 - typed);
+    const size_t share = NextBackslash(typed, 2, length);
+    const size_t end = share < length ? NextBackslash(typed, share + 1, length) : length;
+    if (end == length || share == 2 || end == share + 1) return FolderProblem::NotFull;
+    below = end + 1;
   } else {
     return FolderProblem::NotFull;
   }
   if (below >= length) return FolderProblem::NotFull;
 
   // From the root's backslash on: the drive's colon and the share's leading \\ are checked above.
-  for (size_t i = 2; i < length; ++i) {
+  // A double-byte character is a character of a name, whatever its trail byte.
+  for (size_t i = 2, n = 1; i < length; i += n) {
+    n = i + 1 < length ? CharLength(typed + i) : 1;
+    if (n == 2) continue;
     const char c = typed[i];
     if (static_cast<unsigned char>(c) < 32 || std::strchr("/:*?\"<>|", c) != nullptr) {
       return FolderProblem::BadCharacter;
     }
     // An empty component ("C:\a\\b") or one of dots names no folder of its own.
     if (c == '\\' && i + 1 < length && typed[i + 1] == '\\') return FolderProblem::BadCharacter;
-    if (c == '.' && (typed[i - 1] == '\\') &&
-        (i + 1 == length || typed[i + 1] == '\\' ||
-         (typed[i + 1] == '.' && (i + 2 == length || typed[i + 2] == '\\')))) {
+    const size_t next = NextBackslash(typed, i + 1, length);
+    if (c == '\\' && (next == i + 2 || next == i + 3) && typed[i + 1] == '.' &&
+        typed[next - 1] == '.') {
       return FolderProblem::BadCharacter;
     }
   }
   for (size_t start = below; start < length;) {
-    size_t end = start;
-    while (end < length && typed[end] != '\\') ++end;
+    const size_t end = NextBackslash(typed, start, length);
     if (IsBadName(typed + start, end - start)) return FolderProblem::BadName;
     start = end + 1;
   }
@@ -200,8 +226,7 @@ int FolderProblemText(FolderProblem problem) {
 }
 
 bool JoinPath(const char* folder, const char* name, PathText& path) {
-  size_t folderLength = std::strlen(folder);
-  while (folderLength > 0 && folder[folderLength - 1] == '\\') --folderLength;
+  const size_t folderLength = TrimEnd(folder, std::strlen(folder), false);
   if (folderLength + 1 + std::strlen(name) > PathText::Capacity()) return false;
   path.Assign(folder, folderLength);
   path += "\\";
@@ -210,17 +235,12 @@ bool JoinPath(const char* folder, const char* name, PathText& path) {
 }
 
 void AppendProductFolder(PathText& folder) {
-  size_t length = folder.size();
-  while (length > 0 && folder.c_str()[length - 1] == '\\') --length;
-  const size_t product = std::strlen(ProductFolder);
-  const char* last = folder.c_str() + length - (length >= product ? product : length);
-  const bool named = length > product && last[-1] == '\\';
-  bool same = named;
-  for (size_t i = 0; same && i < product; ++i) same = Lower(last[i]) == Lower(ProductFolder[i]);
-  if (same) return;
+  const size_t length = TrimEnd(folder.c_str(), folder.size(), false);
+  const PathText trimmed(folder.c_str(), length);
+  const char* slash = LastBackslash(trimmed.c_str());
+  if (slash != nullptr && SameFolder(slash + 1, ProductFolder)) return;
   PathText joined;
-  if (JoinPath(PathText(folder.c_str(), length).c_str(), ProductFolder, joined))
-    folder = joined.c_str();
+  if (JoinPath(trimmed.c_str(), ProductFolder, joined)) folder = joined.c_str();
 }
 
 uint32_t EstimatedSizeKB(uint64_t bytes) {
@@ -229,15 +249,41 @@ uint32_t EstimatedSizeKB(uint64_t bytes) {
 }
 
 bool SameFolder(const char* a, const char* b) {
-  size_t lengthA = std::strlen(a);
-  size_t lengthB = std::strlen(b);
-  while (lengthA > 0 && a[lengthA - 1] == '\\') --lengthA;
-  while (lengthB > 0 && b[lengthB - 1] == '\\') --lengthB;
+  const size_t lengthA = TrimEnd(a, std::strlen(a), false);
+  const size_t lengthB = TrimEnd(b, std::strlen(b), false);
   if (lengthA != lengthB) return false;
-  for (size_t i = 0; i < lengthA; ++i) {
-    if (Lower(a[i]) != Lower(b[i])) return false;
+  for (size_t i = 0; i < lengthA;) {
+    // A trail byte is no letter.
+    const size_t n = CharLength(a + i);
+    if (n == 2 ? (a[i] != b[i] || a[i + 1] != b[i + 1]) : Lower(a[i]) != Lower(b[i])) return false;
+    i += n;
   }
   return true;
+}
+
+void SetLeadBytes(bool (*isLead)(unsigned char)) {
+  g_isLead = isLead != nullptr ? isLead : &NoLeadBytes;
+}
+
+size_t CharLength(const char* p) {
+  return p[0] != '\0' && g_isLead(static_cast<unsigned char>(p[0])) && p[1] != '\0' ? 2 : 1;
+}
+
+const char* LastBackslash(const char* path) {
+  const char* found = nullptr;
+  for (const char* p = path; *p != '\0'; p += CharLength(p)) {
+    if (*p == '\\') found = p;
+  }
+  return found;
+}
+
+PathText FolderOf(const char* path) {
+  const char* slash = LastBackslash(path);
+  return slash != nullptr ? PathText(path, static_cast<size_t>(slash - path)) : PathText(path);
+}
+
+bool IsInOrIs(const char* path, const char* folder) {
+  return SameFolder(path, folder) || SameFolder(FolderOf(path).c_str(), folder);
 }
 
 uint32_t Crc32(const void* bytes, size_t size, uint32_t crc) {
@@ -326,11 +372,77 @@ bool AddWininitDelete(const char* ini, size_t length, const char* shortPath, cha
   return true;
 }
 
+int WithdrawWininitDeletes(const char* ini, size_t length, const char* shortFolder, char* out,
+                           size_t& written) {
+  static const char Section[] = "[rename]";
+  written = 0;
+  int withdrawn = 0;
+  bool inRename = false;
+  for (size_t line = 0; line < length;) {
+    size_t end = line;
+    while (end < length && ini[end] != '\n') ++end;
+    const size_t next = end < length ? end + 1 : end;
+    size_t textEnd = end;
+    while (textEnd > line && (ini[textEnd - 1] == '\r' || IsSpace(ini[textEnd - 1]))) --textEnd;
+    const char* text = ini + line;
+    const size_t size = textEnd - line;
+    if (size > 0 && text[0] == '[') {
+      inRename = size == sizeof Section - 1;
+      for (size_t i = 0; inRename && i < size; ++i) inRename = Lower(text[i]) == Section[i];
+    }
+    bool drop = false;
+    if (inRename && size > 4 && size - 4 <= PathText::Capacity() && Lower(text[0]) == 'n' &&
+        Lower(text[1]) == 'u' && Lower(text[2]) == 'l' && text[3] == '=') {
+      drop = IsInOrIs(PathText(text + 4, size - 4).c_str(), shortFolder);
+    }
+    if (drop) {
+      ++withdrawn;
+    } else {
+      std::memmove(out + written, ini + line, next - line);
+      written += next - line;
+    }
+    line = next;
+  }
+  return withdrawn;
+}
+
+int WithdrawPendingDeletes(char* pairs, size_t& length, const char* folder) {
+  int withdrawn = 0;
+  size_t kept = 0;
+  size_t at = 0;
+  // Each string ends within the buffer: a value cut short keeps its tail as it is.
+  auto stringEnd = [&](size_t from) {
+    const void* zero = std::memchr(pairs + from, '\0', length - from);
+    return zero != nullptr ? static_cast<size_t>(static_cast<const char*>(zero) - pairs) : length;
+  };
+  while (at < length && pairs[at] != '\0') {
+    const size_t sourceEnd = stringEnd(at);
+    if (sourceEnd + 1 >= length) break;
+    const size_t targetEnd = stringEnd(sourceEnd + 1);
+    if (targetEnd >= length) break;
+    const char* source = pairs + at;
+    if (StartsWith(source, "\\??\\")) source += 4;
+    const bool drop = targetEnd == sourceEnd + 1 && sourceEnd - at <= PathText::Capacity() &&
+                      IsInOrIs(source, folder);
+    const size_t next = targetEnd + 1;
+    if (drop) {
+      ++withdrawn;
+    } else {
+      std::memmove(pairs + kept, pairs + at, next - at);
+      kept += next - at;
+    }
+    at = next;
+  }
+  std::memmove(pairs + kept, pairs + at, length - at);
+  length = kept + (length - at);
+  return withdrawn;
+}
+
 RightsProblem CheckRights(const RightsProbe& probe, const char* folder) {
   if (!probe.IsNt()) return RightsProblem::None;
   PathText existing(folder);
   while (!probe.Exists(existing.c_str())) {
-    char* slash = std::strrchr(existing.data(), '\\');
+    char* slash = const_cast<char*>(LastBackslash(existing.c_str()));
     if (slash == nullptr || slash[1] == '\0') break;
     // A drive's root keeps its backslash.
     if (slash > existing.data() && slash[-1] == ':')

@@ -23,8 +23,10 @@ struct InstalledFile {
 };
 extern const InstalledFile InstalledFiles[4];
 constexpr const char* UninstallerName = "uninstall.exe";
-// A file is written beside its old copy first, under its name with this added.
+// A file is written beside its old copy first, under its name with this added; the old copy is
+// kept under its name with BackupSuffix until the new one is in place and recorded.
 constexpr const char* NewFileSuffix = ".new";
+constexpr const char* BackupSuffix = ".old";
 
 // A Start-menu shortcut: its name, a text of the string table (the file adds ".lnk"), and the
 // installed file it starts.
@@ -42,6 +44,8 @@ constexpr const char* ProductFolder = "Varistep Monitor";
 // unquoted, runs to the end of the line; quoted whole ("/D=C:\My Folder") it ends at the quote.
 // /NOLOGON declines log-on start. The uninstaller's copy in the temporary folder is started with
 // /P=<id of the waiting uninstaller> /H=<its status pipe> _?=<the folder it removes>, last.
+// Each program takes only its own: /D= and /NOLOGON the setup, the rest the uninstaller; an empty
+// /D= or _?= is refused too.
 struct Options {
   bool silent = false;
   bool noLogOn = false;
@@ -52,7 +56,20 @@ struct Options {
   uint32_t pipe = 0;     // /H=
 };
 // `commandLine` is the whole line, the program's own name first (quoted or not).
-Options ParseCommandLine(const char* commandLine);
+Options ParseCommandLine(const char* commandLine, bool uninstaller);
+
+// Double-byte code pages (932, 936, 949, 950): a lead byte and the byte after it are one
+// character, and that byte may equal a backslash. Paths are scanned a character at a time with
+// the system's answer, set once at start; without it every byte is a character.
+void SetLeadBytes(bool (*isLead)(unsigned char));
+// How many bytes the character at `p` takes: 2 for a lead byte with its trail, else 1.
+size_t CharLength(const char* p);
+// The last backslash of a path, or null.
+const char* LastBackslash(const char* path);
+// The folder part of a path (before its last backslash); the path itself when it has none.
+PathText FolderOf(const char* path);
+// Whether `path` is `folder` or names something directly in it.
+bool IsInOrIs(const char* path, const char* folder);
 
 enum class FolderProblem { None, Empty, NotFull, BadCharacter, TooLong, BadName };
 // Checks a folder the user typed or chose: a full path (drive or network share) below the root,
@@ -104,6 +121,16 @@ struct RemovalTally {
 // false when it does not fit.
 bool AddWininitDelete(const char* ini, size_t length, const char* shortPath, char* out,
                       size_t capacity, size_t& written);
+// Before the setup writes into `folder` (its short path), it withdraws the deletions an earlier
+// uninstall scheduled there: every "NUL=" line of the [rename] section naming the folder or a
+// file in it goes; every other line stays as it is. `out` needs `length` bytes; how many lines
+// went.
+int WithdrawWininitDeletes(const char* ini, size_t length, const char* shortFolder, char* out,
+                           size_t& written);
+// The same on NT, in the multi-string of PendingFileRenameOperations (source, target, ...; an
+// empty target deletes; sources start "\??\"), edited in place; `length` counts every byte with
+// the final one. Renames and other paths' deletions stay. How many deletions went.
+int WithdrawPendingDeletes(char* pairs, size_t& length, const char* folder);
 
 // Whether the user may install: on the NT family, the nearest existing folder of the install
 // folder and the machine's part of the registry must be writable. The system's answers come

@@ -19,6 +19,14 @@ namespace {
 
 constexpr UINT WorkMessageId = WM_APP + 1;
 
+// Each program links the work of its own kind only: the setup never uninstalls from its wizard,
+// nor the uninstaller installs.
+#ifdef VS_UNINSTALLER
+constexpr bool Uninstaller = true;
+#else
+constexpr bool Uninstaller = false;
+#endif
+
 // Every control that belongs to some pages only.
 constexpr int PageControls[] = {IDC_TEXT,  IDC_STATUS,   IDC_STARTUP, IDC_FOLDER, IDC_BROWSE,
                                 IDC_SPACE, IDC_PROGRESS, IDC_LOG,     IDC_RUN_NOW};
@@ -137,7 +145,7 @@ void SetupWizard::OnOK() {
       ShowPage(Page::Folder);
       break;
     case Page::Folder:
-      if (!FolderAccepted()) {
+      if (Uninstaller || !FolderAccepted()) {
         ::SendMessageA(hwnd, WM_NEXTDLGCTL,
                        reinterpret_cast<WPARAM>(::GetDlgItem(hwnd, IDC_FOLDER)), TRUE);
         break;
@@ -234,7 +242,7 @@ INT_PTR SetupWizard::BrowseCommand(WPARAM, LPARAM) {
 INT_PTR SetupWizard::WorkMessage(WPARAM, LPARAM) {
   if (working_) return TRUE;
   working_ = true;
-  if (!uninstall_) {
+  if (!Uninstaller) {
     failed_ = !Install(folder_.c_str(), startAtLogOn_, *this);
     working_ = false;
     if (failed_) {

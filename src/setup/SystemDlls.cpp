@@ -59,6 +59,20 @@ bool LoadSystemDlls(char (&missing)[MAX_PATH]) {
 
 #undef TAKE
 
+void ProtectDllSearch() {
+  // XP SP1 and later; before it, only the preloads below protect.
+  using SetDllDirectoryFunction = BOOL(WINAPI*)(LPCSTR);
+  const auto setDllDirectory = win32::FunctionOf<SetDllDirectoryFunction>(
+      ::GetModuleHandleA("kernel32.dll"), "SetDllDirectoryA");
+  if (setDllDirectory != nullptr) setDllDirectory("");
+  static const char* const Later[] = {"uxtheme.dll",  "version.dll",  "userenv.dll", "setupapi.dll",
+                                      "apphelp.dll",  "linkinfo.dll", "ntshrui.dll", "shfolder.dll",
+                                      "oleaut32.dll", "oleacc.dll",   "clbcatq.dll"};
+  // One that the system lacks is not loaded later either.
+  char path[MAX_PATH];
+  for (const char* name : Later) LoadFromSystem(name, path);
+}
+
 const SystemDllFunctions& Dlls() {
   return g_functions;
 }

@@ -28,6 +28,11 @@ struct SystemDllFunctions {
 // Loads them all, msvcrt first for the printf of FormatText; false, with the file that failed in
 // `missing`, when one cannot be loaded or lacks a function. Before it, FormatText writes "".
 bool LoadSystemDlls(char (&missing)[MAX_PATH]);
+// Before the first window: DLLs that the system's DLLs load later by name (comctl32 6 its theme
+// DLL, shell32 its helpers) come from the system folder, not the setup's own folder or the
+// current one. Each is loaded now by its full path where the system has it, and the current
+// folder leaves the search where the system lets it go (XP SP1 and later).
+void ProtectDllSearch();
 // Valid once LoadSystemDlls succeeded.
 const SystemDllFunctions& Dlls();
 

@@ -54,16 +54,6 @@ void RemoveFolder(const char* path, Removal& removal) {
   }
 }
 
-// Whether the file is the one the setup wrote, by the stamp in the Add/Remove entry.
-bool IsAsWritten(const char* path, const char* name) {
-  PathText recorded;
-  FileStamp written;
-  FileStamp now;
-  return ReadString(HKEY_LOCAL_MACHINE, UninstallKey, name, recorded) &&
-         ParseStamp(recorded.c_str(), written) && StampOf(path, now) && now.size == written.size &&
-         now.crc == written.crc;
-}
-
 // Deletes a key with its subkeys (Windows NT deletes only a key without any).
 void DeleteKeyTree(HKEY root, const char* path) {
   HKEY key = nullptr;
@@ -175,13 +165,6 @@ bool MakePrivateFolder(PathText& folder) {
   return false;
 }
 
-PathText FolderOf(const char* path) {
-  PathText folder(path);
-  char* slash = std::strrchr(folder.data(), '\\');
-  if (slash != nullptr) *slash = '\0';
-  return folder;
-}
-
 }  // namespace
 
 bool RunUninstallCopy(const char* folder, bool silent, int& status) {
@@ -245,15 +228,15 @@ ExitStatus Uninstall(const char* folder, bool waiting, Progress& progress, PathT
   // entry.
   const int total = 1 + 1 + 2 * (CountOf(MenuShortcuts) + 1) + CountOf(InstalledFiles) + 1 + 1;
   Removal removal{progress, 0, total, {}};
-  progress.Step(LoadText(IDS_CLOSING).c_str(), removal.done++, total);
-  CloseRunningCopies();
-
-  // Only the installed copy's folder: its shortcuts and entry belong to it.
+  // Only the installed copy's folder: its shortcuts and entry belong to it. Nothing else is
+  // touched, nor any running copy closed, before that is known.
   PathText installed;
   if (!InstalledFolder(installed) || !SameFolder(installed.c_str(), folder)) {
     removal.Say(IDS_NOT_THE_INSTALLED_COPY, folder);
     return Failed;
   }
+  progress.Step(LoadText(IDS_CLOSING).c_str(), removal.done++, total);
+  CloseRunningCopies();
 
   PathText startup;
   if (ShellFolder(CSIDL_STARTUP, startup)) {
@@ -274,8 +257,22 @@ ExitStatus Uninstall(const char* folder, bool waiting, Progress& progress, PathT
     const PathText path = Join(folder, file.name);
     ++removal.done;
     if (::GetFileAttributesA(path.c_str()) == INVALID_FILE_ATTRIBUTES) continue;
-    if (!IsAsWritten(path.c_str(), file.name)) {
+    // One that cannot be read (held by a scanner, a backup) may be ours: it is left, and counts.
+    FileStamp now;
+    if (!StampOf(path.c_str(), now)) {
+      ++removal.tally.left;
+      removal.Say(IDS_KEPT_UNREADABLE, path.c_str());
+      continue;
+    }
+    PathText recorded;
+    ReadString(HKEY_LOCAL_MACHINE, UninstallKey, file.name, recorded);
+    if (!IsOurs(path.c_str(), file, recorded.c_str())) {
       removal.Say(IDS_KEPT_CHANGED, path.c_str());
+      continue;
+    }
+    // The uninstaller, last, stays while anything else does: the entry still names it.
+    if (removal.tally.left > 0 && std::strcmp(file.name, UninstallerName) == 0) {
+      removal.Say(IDS_ENTRY_KEPT, path.c_str());
       continue;
     }
     if (waiting && std::strcmp(file.name, UninstallerName) == 0) {

@@ -20,10 +20,13 @@
 //   probe fits <title> <text>     whether the control showing <text> in that window is wide
 //                                 enough for it in MS Sans Serif 8, the dialogs' font; prints
 //                                 the text's width and the control's, exit status 0 when it fits
-//   probe hold <path> <ms>        keeps the file open for reading, sharing reads only, as another
-//                                 program using it would; prints "held" once it is open
+//   probe hold <path> <ms> [none] keeps the file open for reading, sharing reads only, as another
+//                                 program using it would (with "none", sharing nothing, as a
+//                                 scanner or a backup does); prints "held" once it is open
 //   probe acl <path>              the access list of a file or folder: "protected=<0|1>" and one
 //                                 line per entry, "allow <SID>" or "deny <SID>"
+//   probe squat <name> <ms>       makes a mutex of that name whose empty access list lets no one
+//                                 open it, as a hostile program might; prints "held"
 #include <windows.h>
 #include <commctrl.h>
 #include <shellapi.h>
@@ -295,8 +298,26 @@ int main(int argc, char** argv) {
     return 0;
   }
   if (verb == "acl" && argc > 2) return PrintAcl(argv[2]);
+  if (verb == "squat" && argc > 3) {
+    SECURITY_DESCRIPTOR descriptor;
+    ACL empty;
+    if (!::InitializeSecurityDescriptor(&descriptor, SECURITY_DESCRIPTOR_REVISION) ||
+        !::InitializeAcl(&empty, sizeof empty, ACL_REVISION) ||
+        !::SetSecurityDescriptorDacl(&descriptor, TRUE, &empty, FALSE)) {
+      return 1;
+    }
+    SECURITY_ATTRIBUTES attributes = {sizeof attributes, &descriptor, FALSE};
+    HANDLE mutex = ::CreateMutexA(&attributes, TRUE, argv[2]);
+    if (mutex == nullptr) return 1;
+    std::printf("held\n");
+    std::fflush(stdout);
+    ::Sleep(static_cast<DWORD>(std::atoi(argv[3])));
+    ::CloseHandle(mutex);
+    return 0;
+  }
   if (verb == "hold" && argc > 3) {
-    HANDLE file = ::CreateFileA(argv[2], GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+    const DWORD share = argc > 4 && std::strcmp(argv[4], "none") == 0 ? 0 : FILE_SHARE_READ;
+    HANDLE file = ::CreateFileA(argv[2], GENERIC_READ, share, nullptr, OPEN_EXISTING,
                                 FILE_ATTRIBUTE_NORMAL, nullptr);
     if (file == INVALID_HANDLE_VALUE) return 1;
     std::printf("held\n");

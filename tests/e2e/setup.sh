@@ -2,8 +2,11 @@
 # The setup program as a user and an administrator meet it: a silent install puts the programs,
 # shortcuts, the Add/Remove entry and the log-on shortcut in place; the monitor starts from that
 # shortcut; an upgrade and a silent uninstall close a demo that sits in the tray; another
-# program's folder and files are left alone; a failed upgrade keeps the installed program; a
-# second folder moves the installation; the uninstaller's status says how it went.
+# program's folder and files are left alone, file by file, whatever the registry says; a failed
+# upgrade or move keeps the installed program whole; a damaged install is repaired; deletions an
+# uninstall left for the next start do not hit a later install; a silent run waits a minute at
+# most for another; a double-byte folder works on code page 932; the uninstaller's status says
+# how it went.
 # Then once by hand: every page of the installer and the uninstaller is pictured in $SHOTS, and
 # answering Yes to the settings question removes them. setup.sh [win98] runs it all with Wine
 # reporting Windows 98.
@@ -17,6 +20,9 @@ other='C:\Tools\OtherApp'
 unix_other="$c/Tools/OtherApp"
 second='C:\Tools\Second'
 unix_second="$c/Tools/Second"
+# 表 is 0x95 0x5C in code page 932: its second byte is a backslash.
+kanji='C:\Tools\表'
+unix_kanji="$c/Tools/表"
 pending_key='HKLM\System\CurrentControlSet\Control\Session Manager'
 uninstall_key='HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall\VaristepMonitor'
 tag=setup-$mode
@@ -34,7 +40,7 @@ cleanup() {
   wine reg delete "$pending_key" /v PendingFileRenameOperations /f >/dev/null 2>&1
   find "$c/windows" -maxdepth 1 -iname wininit.ini -delete
   chmod -R u+w "$c/Tools" 2>/dev/null
-  rm -rf "$unix_folder" "$unix_other" "$unix_second" "$c/Tools/b" "$c/Tools/a"
+  rm -rf "$unix_folder" "$unix_other" "$unix_second" "$unix_kanji" "$c/Tools/b" "$c/Tools/a"
   rm -rf "$c/Program Files/Varistep Monitor" "$c/Program Files (x86)/Varistep Monitor"
   find "$c" -path '*Start Menu*' -name 'Varistep*' -exec rm -rf {} + 2>/dev/null
 }
@@ -62,12 +68,31 @@ complete() {
   done
   [ "$(shortcuts | grep -c .)" = "${2:-5}" ] && [ -n "$(uninstall_value InstallLocation)" ]
 }
+# restamp <file>: the entry records the file as it is now, as for an older version the setup wrote
+restamp() {
+  local f="$unix_folder/$1" crc
+  crc=$(gzip -c "$f" | tail -c8 | head -c4 | od -An -tx4 | tr -d ' ')
+  wine reg add "$uninstall_key" /v "$1" /d "$(stat -c %s "$f") $crc" /f >/dev/null 2>&1
+}
 # The demo parked in the tray: its window sits under the hidden owner, not on the desktop.
 parked() {
   probe list | awk 'index($0, "window ") == 1 { owner = index($0, "class=\"VaristepHiddenOwner\"") > 0; next }
     owner && index($0, "class=\"#32770\"") && index($0, "text=\"Varistep Monitor\"") { found = 1 }
     END { exit !found }'
 }
+
+# ---- A program that holds the setup lock's name with a list that lets no one in ----
+# (in the Global namespace on 2000 and later): a silent install fails at once, writing nothing.
+lock='Corvalith.VaristepMonitor.Setup'
+[ "$mode" = win98 ] || lock="Global\\$lock"
+rm -f "$SHOTS/$tag-squat.out"
+probe squat "$lock" 60000 >"$SHOTS/$tag-squat.out" &
+within 15 grep -q held "$SHOTS/$tag-squat.out"
+timeout 100 wine "$SETUP" /S "/D=$second" >/dev/null 2>&1
+status=$?
+stop_all 'vs_probe\.exe'
+check "$mode: a lock name that denies access makes a silent install fail, writing nothing" \
+  '[ $status = 2 ] && [ ! -e "$unix_second" ]'
 
 # ---- Silent install ----
 wine "$SETUP" /S '/D=Tools\Varistep' >/dev/null 2>&1
@@ -85,6 +110,12 @@ wine "$SETUP" /S /X "/D=$second" >/dev/null 2>&1
 status=$?
 check "$mode: a silent install refuses a switch it does not know" \
   '[ $status = 2 ] && [ ! -e "$unix_second" ]'
+wine "$SETUP" /S '_?=C:\Tools\a' >/dev/null 2>&1
+status=$?
+wine "$SETUP" /S /D= >/dev/null 2>&1
+status="$status $?"
+check "$mode: a silent install refuses the uninstaller's switches and an empty /D=" \
+  '[ "$status" = "2 2" ]'
 # Another program's folder, with files of our names: nothing in it is touched.
 mkdir -p "$unix_other"
 echo "another program's help" >"$unix_other/readme.htm"
@@ -106,6 +137,8 @@ for f in VaristepMonitor.exe VaristepDemo.exe readme.htm uninstall.exe; do
   check "$mode: silent install puts $f in the folder" '[ -f "$unix_folder/$f" ]'
 done
 links=$(shortcuts)
+# The first menu folder, all users' where Wine has it.
+menu_dir="$c/$(dirname "$(grep -iF "Varistep Monitor/Varistep Monitor.lnk" <<<"$links" | head -n 1)")"
 for l in "Varistep Monitor/Varistep Monitor.lnk" "Varistep Monitor/Varistep Demo.lnk" \
   "Varistep Monitor/Help.lnk" "Varistep Monitor/Uninstall.lnk" "Startup/Varistep Monitor.lnk"; do
   check "$mode: Start menu has $l" 'grep -qiF "Programs/$l" <<<"$links"'
@@ -117,6 +150,13 @@ check "$mode: Add/Remove has the uninstall command" \
   '[ "$(uninstall_value UninstallString)" = "\"$folder\\uninstall.exe\"" ]'
 check "$mode: Add/Remove has the icon and size" \
   '[ -n "$(uninstall_value DisplayIcon)" ] && [ -n "$(uninstall_value EstimatedSize)" ]'
+# On 2000 and later the new folder gets a list of its own, not what C:\ passes down. Wine keeps
+# it as a Unix mode, which shows only the user's, SYSTEM's and everyone's entries: no everyone.
+if [ "$mode" != win98 ]; then
+  acl=$(probe acl "$folder")
+  check "$mode: the install folder gets its own access list, with no entry for everyone" \
+    'grep -q "^allow S-1-5-18" <<<"$acl" && ! grep -q "S-1-1-0" <<<"$acl"'
+fi
 check "$mode: the uninstaller it wrote loads on 98 SE, 2000 and XP" \
   'bash "$ROOT/tests/imports/check.sh" "${OBJDUMP:-i686-w64-mingw32-objdump}" \
      "$ROOT/tests/imports/setup-allowed.txt" "$unix_folder/uninstall.exe" >/dev/null'
@@ -152,9 +192,12 @@ check "$mode: installing again leaves the new files and nothing beside them" \
    [ "$(ls "$unix_folder" | tr "\n" " ")" = "VaristepDemo.exe VaristepMonitor.exe readme.htm uninstall.exe " ]'
 
 # ---- A failed upgrade keeps the installed program whole ----
-# The monitor is replaced first, readme.htm, read-only, last.
+# The monitor, recorded as changed, stands for an older version; it is replaced first, readme.htm,
+# read-only, third.
 stop_all
 printf x >>"$unix_folder/VaristepMonitor.exe"
+restamp VaristepMonitor.exe
+old_stamp=$(uninstall_value VaristepMonitor.exe)
 cp "$unix_folder/VaristepMonitor.exe" "$SHOTS/$tag-old-monitor.exe"
 chmod a-w "$unix_folder/readme.htm"
 wine "$SETUP" /S "/D=$folder" >/dev/null 2>&1
@@ -162,6 +205,16 @@ status=$?
 check "$mode: an upgrade that cannot replace a file fails and replaces none" \
   '[ $status = 2 ] && cmp -s "$unix_folder/VaristepMonitor.exe" "$SHOTS/$tag-old-monitor.exe"'
 chmod u+w "$unix_folder/readme.htm"
+# A swap that fails half-way (a folder holds readme.htm's backup name) puts back the files it
+# had swapped, and the entry keeps their stamps.
+mkdir -p "$unix_folder/readme.htm.old/x"
+wine "$SETUP" /S "/D=$folder" >/dev/null 2>&1
+status=$?
+check "$mode: an upgrade whose swap fails half-way puts the old files back, their stamps kept" \
+  '[ $status = 2 ] && cmp -s "$unix_folder/VaristepMonitor.exe" "$SHOTS/$tag-old-monitor.exe" &&
+   [ "$(uninstall_value VaristepMonitor.exe)" = "$old_stamp" ] &&
+   [ "$(ls "$unix_folder" | tr "\n" " ")" = "VaristepDemo.exe VaristepMonitor.exe readme.htm readme.htm.old uninstall.exe " ]'
+rm -rf "$unix_folder/readme.htm.old"
 
 # ---- The log-on choice of the installed copy is kept ----
 rm -f "$c/$(grep -iF /startup/ <<<"$links")"
@@ -175,9 +228,44 @@ wine "$SETUP" /S "/D=$second" >/dev/null 2>&1
 check "$mode: installing into another folder removes the first copy" \
   '[ ! -e "$unix_folder" ] && complete "$unix_second" 4 &&
    [ "$(uninstall_value InstallLocation)" = "$second" ]'
+# The recorded folder, emptied by hand, now holds another program's files of our names.
+rm -rf "$unix_second"
+mkdir -p "$unix_second"
+cp -p "$SHOTS/$tag-other-readme.htm" "$unix_second/readme.htm"
+cp -p "$SHOTS/$tag-other-uninstall.exe" "$unix_second/uninstall.exe"
+wine "$SETUP" /S "/D=$second" >/dev/null 2>&1
+status=$?
+check "$mode: a reinstall into the recorded folder leaves another program's files there as they are" \
+  '[ $status = 2 ] && cmp -s "$unix_second/readme.htm" "$SHOTS/$tag-other-readme.htm" &&
+   cmp -s "$unix_second/uninstall.exe" "$SHOTS/$tag-other-uninstall.exe"'
+rm -rf "$unix_second"
 wine "$SETUP" /S "/D=$folder" >/dev/null 2>&1
+# A move into a folder that cannot be made (a file holds its parent's name) changes nothing.
+touch "$c/Tools/b"
+wine "$SETUP" /S '/D=C:\Tools\b\Varistep' >/dev/null 2>&1
+status=$?
+check "$mode: a move into a folder that cannot be made fails and leaves the installed copy whole" \
+  '[ $status = 2 ] && complete "$unix_folder" 4 && [ "$(uninstall_value InstallLocation)" = "$folder" ]'
+rm -f "$c/Tools/b"
+
+# ---- A damaged install is repaired: its entry gone, a new copy of a stopped run left ----
+complete "$unix_folder" 4 || wine "$SETUP" /S "/D=$folder" >/dev/null 2>&1
+wine reg delete "$uninstall_key" /f >/dev/null 2>&1
+echo partial >"$unix_folder/VaristepMonitor.exe.new"
+wine "$SETUP" /S "/D=$folder" >/dev/null 2>&1
+status=$?
+check "$mode: a setup repairs an install whose entry is gone and which a stopped run left" \
+  '[ $status = 0 ] && complete "$unix_folder" && [ ! -e "$unix_folder/VaristepMonitor.exe.new" ]'
 
 # ---- A file in use stays for the next start, and the status says so ----
+# On 98, among other installers' lines in a WININIT.INI of over 8 KB, all of which stay.
+if [ "$mode" = win98 ]; then
+  { printf '[rename]\r\n'; for i in $(seq 1 400); do printf 'NUL=C:\\OTHER\\FILE%04d.TMP\r\n' "$i"; done; } \
+    >"$c/windows/WININIT.INI"
+fi
+others_kept() {
+  [ "$mode" != win98 ] || [ "$(tr -d '\r' <"$c/windows/WININIT.INI" | grep -c '^NUL=C:\\OTHER\\FILE')" = 400 ]
+}
 rm -f "$SHOTS/$tag-hold.out"
 probe hold "$folder\\VaristepDemo.exe" 30000 >"$SHOTS/$tag-hold.out" &
 within 15 grep -q held "$SHOTS/$tag-hold.out"
@@ -196,9 +284,16 @@ scheduled() {
     grep -qiF 'Varistep Monitor\VaristepDemo.exe'
 }
 check "$mode: with a file in use the uninstaller says a restart is needed and schedules it" \
-  '[ $status = 3 ] && scheduled'
+  '[ $status = 3 ] && scheduled && others_kept'
 stop_all 'vs_probe\.exe'
 within 30 ended "$installers"
+# Installed again before the restart (the leftover removed by hand): the restart leaves it whole.
+rm -f "$unix_folder/VaristepDemo.exe"
+wine "$SETUP" /S "/D=$folder" >/dev/null 2>&1
+status=$?
+wine wineboot -r >/dev/null 2>&1
+check "$mode: an install before the restart withdraws what the uninstall left for it" \
+  '[ $status = 0 ] && complete "$unix_folder"'
 wine reg delete "$pending_key" /v PendingFileRenameOperations /f >/dev/null 2>&1
 find "$c/windows" -maxdepth 1 -iname wininit.ini -delete
 rm -rf "$unix_folder"
@@ -216,8 +311,28 @@ done
 check "$mode: the uninstaller returns once all is removed" '[ $gone_at_return = 5 ]'
 check "$mode: uninstall then setup at once leaves a whole installation, five times" '[ $whole = 5 ]'
 
+# ---- A file that cannot be read is left, and the status says so ----
+rm -f "$SHOTS/$tag-hold.out"
+probe hold "$folder\\readme.htm" 60000 none >"$SHOTS/$tag-hold.out" &
+within 15 grep -q held "$SHOTS/$tag-hold.out"
+wine "$unix_folder/uninstall.exe" /S >/dev/null 2>&1
+status=$?
+check "$mode: an uninstall that cannot read a file returns 2, keeping the entry and the uninstaller" \
+  '[ $status = 2 ] && [ "$(uninstall_value InstallLocation)" = "$folder" ] &&
+   [ -f "$unix_folder/uninstall.exe" ] && [ -f "$unix_folder/readme.htm" ]'
+stop_all 'vs_probe\.exe'
+within 30 ended "$installers"
+wine "$SETUP" /S "/D=$folder" >/dev/null 2>&1
+
 # ---- Silent uninstall with the installed demo in the tray ----
 tray_demo
+# A stray uninstaller finds nothing of its own to remove before it closes anything.
+mkdir -p "$c/Tools/a"
+cp "$unix_folder/uninstall.exe" "$c/Tools/a/"
+wine "$c/Tools/a/uninstall.exe" /S >/dev/null 2>&1
+status=$?
+check "$mode: a stray uninstaller returns 2 and leaves the running demo alone" \
+  '[ $status = 2 ] && ! ended'
 wine "$unix_folder/uninstall.exe" /S >/dev/null 2>&1
 status=$?
 check "$mode: uninstall closes the demo in the tray, which writes its settings" \
@@ -239,6 +354,30 @@ check "$mode: uninstall keeps a file that is not the one the setup wrote" \
    [ ! -e "$unix_folder/VaristepMonitor.exe" ]'
 check "$mode: another program's files are untouched through install and uninstall" other_intact
 rm -rf "$unix_folder"
+
+# ---- A file where the Start-menu folder goes: the user's own menu takes the shortcuts ----
+touch "$menu_dir"
+wine "$SETUP" /S /NOLOGON "/D=$folder" >/dev/null 2>&1
+status=$?
+check "$mode: with a file named as the Start-menu folder the install completes in the user's menu" \
+  '[ $status = 0 ] && complete "$unix_folder" 4 && [ -f "$menu_dir" ]'
+wine "$unix_folder/uninstall.exe" /S >/dev/null 2>&1
+rm -f "$menu_dir"
+wait_gone "$unix_folder" 30
+
+# ---- A double-byte folder on code page 932 ----
+locales="$SHOTS/locale"
+[ -d "$locales/ja_JP.UTF-8" ] || { mkdir -p "$locales" && localedef -i ja_JP -f UTF-8 "$locales/ja_JP.UTF-8" >/dev/null 2>&1; }
+japanese() { LOCPATH="$locales" LANG=ja_JP.UTF-8 LC_ALL=ja_JP.UTF-8 wine "$@"; }
+japanese "$SETUP" /S "/D=$kanji" >/dev/null 2>&1
+status=$?
+check "$mode: on code page 932 a folder whose name holds a 0x5C trail byte is installed into" \
+  '[ -d "$locales/ja_JP.UTF-8" ] && [ $status = 0 ] && complete "$unix_kanji"'
+japanese "$unix_kanji/uninstall.exe" /S >/dev/null 2>&1
+status=$?
+check "$mode: on code page 932 it uninstalls from there cleanly" \
+  '[ $status = 0 ] && wait_gone "$unix_kanji" 30 && [ -z "$(shortcuts)" ] &&
+   ! wine reg query "$uninstall_key" >/dev/null 2>&1'
 
 # ---- By hand: each page pictured; Yes to the settings question removes them ----
 # The controls of the visible window with this title, one line each: what a page shows.
@@ -265,6 +404,12 @@ next_page() {
 }
 (cd "$SHOTS" && wine "$SETUP" >/dev/null 2>&1) &
 check "$mode: the installer opens" 'probe wait "Varistep Monitor Setup" 15000'
+# The open wizard holds the setup's lock: a silent run waits a minute for it, then gives up.
+begun=$SECONDS
+timeout 100 wine "$SETUP" /S "/D=$second" >/dev/null 2>&1
+status=$?
+check "$mode: a silent setup while another holds the lock returns 2 within 70 s, writing nothing" \
+  '[ $status = 2 ] && [ $((SECONDS - begun)) -le 70 ] && [ ! -e "$unix_second" ]'
 next_page "Varistep Monitor Setup" 1-welcome
 next_page "Varistep Monitor Setup" 2-components
 next_page "Varistep Monitor Setup" 3-folder

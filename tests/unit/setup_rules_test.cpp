@@ -16,6 +16,7 @@ struct CommandCase {
   const char* removing;
   bool unknown = false;
   bool noLogOn = false;
+  bool uninstaller = false;
 };
 
 TEST(SetupCommandLine, ReadsSilentAndTheFolderToTheEndOfTheLine) {
@@ -30,7 +31,16 @@ TEST(SetupCommandLine, ReadsSilentAndTheFolderToTheEndOfTheLine) {
       {"setup.exe /s", false, "", "", true},
       {"setup.exe /SS x/S", false, "", "", true},
       {"\"C:\\Temp\\vsu1.tmp\\uninstall.exe\" /S _?=C:\\Program Files\\V", true, "",
-       "C:\\Program Files\\V"},
+       "C:\\Program Files\\V", false, false, true},
+      // Each program refuses the other's switches, and an empty folder.
+      {"setup.exe /S _?=C:\\V", true, "", "", true},
+      {"setup.exe /S /P=12", true, "", "", true},
+      {"setup.exe /H=4 /S", true, "", "", true},
+      {"setup.exe /S /D=", true, "", "", true},
+      {"setup.exe /S \"/D=  \"", true, "", "", true},
+      {"uninstall.exe /S /D=C:\\V", true, "", "", true, false, true},
+      {"uninstall.exe /NOLOGON", false, "", "", true, false, true},
+      {"uninstall.exe /S _?=", true, "", "", true, false, true},
       {"\"never closed /S", false, "", ""},
       {"", false, "", ""},
       // Quoted whole, as callers pass an argument with spaces; switches may follow.
@@ -39,21 +49,21 @@ TEST(SetupCommandLine, ReadsSilentAndTheFolderToTheEndOfTheLine) {
       {"setup.exe /S \"/D=C:\\Tools", true, "", "", true},
   };
   for (const CommandCase& c : cases) {
-    const setup::Options options = setup::ParseCommandLine(c.line);
+    const setup::Options options = setup::ParseCommandLine(c.line, c.uninstaller);
     EXPECT_EQ(options.silent, c.silent) << c.line;
     EXPECT_STREQ(options.folder.c_str(), c.folder) << c.line;
     EXPECT_STREQ(options.removing.c_str(), c.removing) << c.line;
     EXPECT_EQ(options.unknown, c.unknown) << c.line;
     EXPECT_EQ(options.noLogOn, c.noLogOn) << c.line;
   }
-  const setup::Options copy = setup::ParseCommandLine("u.exe /S /P=12 /H=452 _?=C:\\V");
+  const setup::Options copy = setup::ParseCommandLine("u.exe /S /P=12 /H=452 _?=C:\\V", true);
   EXPECT_EQ(copy.waiting, 12u);
   EXPECT_EQ(copy.pipe, 452u);
   EXPECT_FALSE(copy.unknown);
   // A folder too long for a path is dropped, never cut to another folder.
   const std::string longLine = "setup.exe /S /D=C:\\" + std::string(300, 'a');
-  EXPECT_TRUE(setup::ParseCommandLine(longLine.c_str()).folder.empty());
-  EXPECT_TRUE(setup::ParseCommandLine(nullptr).folder.empty());
+  EXPECT_TRUE(setup::ParseCommandLine(longLine.c_str(), false).folder.empty());
+  EXPECT_TRUE(setup::ParseCommandLine(nullptr, false).folder.empty());
 }
 
 struct FolderCase {
@@ -134,6 +144,75 @@ TEST(SetupFolder, BrowseAddsTheProductFolderOnce) {
   EXPECT_FALSE(setup::SameFolder("C:\\Tools\\Varistep", "C:\\Tools\\Varistep2"));
 }
 
+class FakeRightsBase : public setup::RightsProbe {
+ public:
+  explicit FakeRightsBase(const char* exists) : existing(exists) {}
+  bool nt = true;
+  const char* existing;
+  bool folder = true;
+  bool keys = true;
+  mutable std::string asked;
+  bool IsNt() const override { return nt; }
+  bool Exists(const char* path) const override {
+    return std::strcmp(path, existing) == 0 || std::strcmp(path, "C:\\") == 0;
+  }
+  bool MayWriteFolder(const char* path) const override {
+    asked = path;
+    return folder;
+  }
+  bool MayWriteMachineKeys() const override { return keys; }
+};
+
+class FakeRights : public FakeRightsBase {
+ public:
+  FakeRights() : FakeRightsBase("C:\\Program Files") {}
+};
+
+// Code page 932's lead bytes; 0x95 0x5C is a kanji whose trail byte is a backslash, 0x83 0x7C one
+// whose trail byte is a bar.
+bool Cp932Lead(unsigned char c) {
+  return (c >= 0x81 && c <= 0x9F) || (c >= 0xE0 && c <= 0xFC);
+}
+
+class SetupDoubleByte : public ::testing::Test {
+ protected:
+  void SetUp() override { setup::SetLeadBytes(&Cp932Lead); }
+  void TearDown() override { setup::SetLeadBytes(nullptr); }
+};
+
+TEST_F(SetupDoubleByte, TakesATrailByteForPartOfACharacter) {
+  const FolderCase cases[] = {
+      {"C:\\Tools\\\x95\\", FolderProblem::None, "C:\\Tools\\\x95\\"},
+      {"C:\\Tools\\\x95\\\\", FolderProblem::None, "C:\\Tools\\\x95\\"},
+      {"C:\\\x90\x56\x8B\x40\x94\\\\Varistep Monitor", FolderProblem::None,
+       "C:\\\x90\x56\x8B\x40\x94\\\\Varistep Monitor"},
+      {"C:\\\x83\x7C", FolderProblem::None, "C:\\\x83\x7C"},
+      {"\\\\\x95\\\\share\\x", FolderProblem::None, "\\\\\x95\\\\share\\x"},
+      {"C:\\\x95\\.", FolderProblem::BadName, ""},
+      {"C:\\a|\x95\\", FolderProblem::BadCharacter, ""},
+  };
+  for (const FolderCase& c : cases) {
+    PathText folder("unchanged");
+    EXPECT_EQ(setup::CheckFolder(c.typed, folder), c.problem) << c.typed;
+    EXPECT_STREQ(folder.c_str(), c.problem == FolderProblem::None ? c.folder : "unchanged")
+        << c.typed;
+  }
+  PathText path;
+  ASSERT_TRUE(setup::JoinPath("C:\\\x95\\", "a.exe", path));
+  EXPECT_STREQ(path.c_str(), "C:\\\x95\\\\a.exe");
+  EXPECT_STREQ(setup::FolderOf("C:\\\x95\\").c_str(), "C:");
+  EXPECT_STREQ(setup::FolderOf("C:\\\x95\\\\x").c_str(), "C:\\\x95\\");
+  // A trail byte is no letter: 0x82 0x61 and 0x82 0x41 are two characters.
+  EXPECT_FALSE(setup::SameFolder("C:\\\x82\x61", "C:\\\x82\x41"));
+  EXPECT_TRUE(setup::SameFolder("c:\\\x95\\", "C:\\\x95\\\\"));
+  PathText browsed("D:\\\x95\\");
+  setup::AppendProductFolder(browsed);
+  EXPECT_STREQ(browsed.c_str(), "D:\\\x95\\\\Varistep Monitor");
+  FakeRightsBase rights("C:\\\x95\\");
+  EXPECT_EQ(setup::CheckRights(rights, "C:\\\x95\\\\Varistep"), setup::RightsProblem::None);
+  EXPECT_EQ(rights.asked, "C:\\\x95\\");
+}
+
 TEST(SetupRecord, StampsAFileBySizeAndCrc) {
   // The CRC-32 check value of the text "123456789".
   EXPECT_EQ(setup::Crc32("123456789", 9), 0xCBF43926u);
@@ -182,23 +261,66 @@ TEST(SetupRemoval, AddsToTheRenameSectionOfWininit) {
   EXPECT_FALSE(setup::AddWininitDelete("", 0, "C:\\PROGRA~1\\X.EXE", small, sizeof small, written));
 }
 
-class FakeRights : public setup::RightsProbe {
- public:
-  bool nt = true;
-  const char* existing = "C:\\Program Files";
-  bool folder = true;
-  bool keys = true;
-  mutable std::string asked;
-  bool IsNt() const override { return nt; }
-  bool Exists(const char* path) const override {
-    return std::strcmp(path, existing) == 0 || std::strcmp(path, "C:\\") == 0;
+TEST(SetupPending, WithdrawsOnlyTheFoldersOwnDeletionsFromWininit) {
+  const struct {
+    const char* ini;
+    const char* expected;
+    int withdrawn;
+  } cases[] = {
+      {"[rename]\r\nNUL=C:\\TOOLS\\VARIST~1\\VARIST~2.EXE\r\nNUL=C:\\OTHER\\A.EXE\r\n"
+       "nul=c:\\tools\\varist~1\r\nC:\\TOOLS\\VARIST~1\\A=C:\\B\r\n",
+       "[rename]\r\nNUL=C:\\OTHER\\A.EXE\r\nC:\\TOOLS\\VARIST~1\\A=C:\\B\r\n", 2},
+      // Another section's line of the same text, a file in a folder below, the last line without
+      // its end.
+      {"[other]\nNUL=C:\\TOOLS\\VARIST~1\\X\n[Rename]\nNUL=C:\\TOOLS\\VARIST~1\\SUB\\X\n"
+       "NUL=C:\\TOOLS\\VARIST~1\\X",
+       "[other]\nNUL=C:\\TOOLS\\VARIST~1\\X\n[Rename]\nNUL=C:\\TOOLS\\VARIST~1\\SUB\\X\n", 1},
+      {"", "", 0},
+  };
+  for (const auto& c : cases) {
+    std::string out(std::strlen(c.ini), '?');
+    size_t written = 99;
+    EXPECT_EQ(setup::WithdrawWininitDeletes(c.ini, std::strlen(c.ini), "C:\\TOOLS\\VARIST~1",
+                                            &out[0], written),
+              c.withdrawn)
+        << c.ini;
+    EXPECT_EQ(out.substr(0, written), c.expected) << c.ini;
   }
-  bool MayWriteFolder(const char* path) const override {
-    asked = path;
-    return folder;
+  // Of any size: every other line stays.
+  std::string big;
+  for (int i = 0; i < 2000; ++i) big += "NUL=C:\\OTHER\\F" + std::to_string(i) + "\r\n";
+  big = "[rename]\r\n" + big + "NUL=C:\\TOOLS\\VARIST~1\\A\r\n";
+  std::string out(big.size(), '?');
+  size_t written = 0;
+  EXPECT_EQ(setup::WithdrawWininitDeletes(big.data(), big.size(), "C:\\TOOLS\\VARIST~1", &out[0],
+                                          written),
+            1);
+  EXPECT_EQ(written, big.size() - std::strlen("NUL=C:\\TOOLS\\VARIST~1\\A\r\n"));
+}
+
+TEST(SetupPending, WithdrawsOnlyTheFoldersOwnDeletionsFromPendingRenames) {
+  using namespace std::string_literals;
+  const struct {
+    std::string pairs;
+    std::string expected;
+    int withdrawn;
+  } cases[] = {
+      {"\\??\\C:\\Tools\\V\\VaristepDemo.exe\0\0\\??\\C:\\Other\\a\0\0\\??\\c:\\tools\\v\0\0\0"s,
+       "\\??\\C:\\Other\\a\0\0\0"s, 2},
+      // A rename into the folder stays, and so does a file in a folder below it.
+      {"\\??\\C:\\Tools\\V\\a\0!\\??\\C:\\x\0\\??\\C:\\Tools\\V\\s\\b\0\0\0"s,
+       "\\??\\C:\\Tools\\V\\a\0!\\??\\C:\\x\0\\??\\C:\\Tools\\V\\s\\b\0\0\0"s, 0},
+      {"\0"s, "\0"s, 0},
+      // Cut short: the tail stays as it is.
+      {"\\??\\C:\\Tools\\V\\a\0\0\\??\\C:\\Tools\\V\\b"s, "\\??\\C:\\Tools\\V\\b"s, 1},
+  };
+  for (const auto& c : cases) {
+    std::string pairs = c.pairs;
+    size_t length = pairs.size();
+    EXPECT_EQ(setup::WithdrawPendingDeletes(&pairs[0], length, "C:\\Tools\\V"), c.withdrawn);
+    EXPECT_EQ(pairs.substr(0, length), c.expected);
   }
-  bool MayWriteMachineKeys() const override { return keys; }
-};
+}
 
 TEST(SetupRights, AsksTheNearestFolderThatExistsAndTheMachineKeys) {
   FakeRights rights;
