@@ -315,6 +315,18 @@ bool Resource(int id, const void*& bytes, DWORD& size) {
   return bytes != nullptr && size > 0;
 }
 
+#ifdef VS_UNINSTALLER
+// The uninstaller carries the stamps of the files, not the files, and is itself the
+// uninstall.exe that its setup wrote.
+bool SameAsCarried(const char* path, const InstalledFile& file) {
+  FileStamp now;
+  FileStamp carried;
+  const bool known = std::strcmp(file.name, UninstallerName) == 0
+                         ? StampOf(OwnPath().c_str(), carried)
+                         : CarriedStamp(file.name, carried);
+  return known && StampOf(path, now) && now.size == carried.size && now.crc == carried.crc;
+}
+#else
 bool SameAsCarried(const char* path, const InstalledFile& file) {
   const void* carried = nullptr;
   DWORD size = 0;
@@ -332,6 +344,7 @@ bool SameAsCarried(const char* path, const InstalledFile& file) {
   ::CloseHandle(handle);
   return same;
 }
+#endif
 
 bool IsOurs(const char* path, const InstalledFile& file, const char* recorded) {
   FileStamp written;
@@ -341,6 +354,14 @@ bool IsOurs(const char* path, const InstalledFile& file, const char* recorded) {
     return true;
   }
   return SameAsCarried(path, file);
+}
+
+bool HoldsOurPrograms(const char* folder) {
+  for (const InstalledFile& file : InstalledFiles) {
+    if (std::strcmp(file.name, UninstallerName) == 0) continue;
+    if (SameAsCarried(Join(folder, file.name).c_str(), file)) return true;
+  }
+  return false;
 }
 
 void RecordedStamps(StampText (&stamps)[4]) {

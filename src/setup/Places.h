@@ -47,8 +47,14 @@ bool WithdrawDeletes(const char* folder);
 
 // A file the setup carries, from its resources; false in the uninstaller, which carries none.
 bool Resource(int id, const void*& bytes, DWORD& size);
-// Whether the file at `path` is byte for byte the one the setup carries.
+// Whether the file at `path` is byte for byte the one the setup carries; in the uninstaller,
+// whether it has the carried file's stamp.
 bool SameAsCarried(const char* path, const InstalledFile& file);
+// The uninstaller only: the stamp, made at build time, of a file its setup carries.
+bool CarriedStamp(const char* name, FileStamp& stamp);
+// Whether the folder holds a program file that is ours by its bytes alone, as an install whose
+// Add/Remove entry is gone still does.
+bool HoldsOurPrograms(const char* folder);
 // Whether the file is ours to replace or delete: its stamp is `recorded` (the Add/Remove entry's
 // text), or it is the file the setup carries. One that cannot be read is not.
 bool IsOurs(const char* path, const InstalledFile& file, const char* recorded);

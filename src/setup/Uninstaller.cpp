@@ -230,8 +230,12 @@ ExitStatus Uninstall(const char* folder, bool waiting, Progress& progress, PathT
   Removal removal{progress, 0, total, {}};
   // Only the installed copy's folder: its shortcuts and entry belong to it. Nothing else is
   // touched, nor any running copy closed, before that is known.
+  // Without an entry (a damaged install), a folder whose programs are ours by their bytes.
   PathText installed;
-  if (!InstalledFolder(installed) || !SameFolder(installed.c_str(), folder)) {
+  PathText location;
+  const bool entry = ReadString(HKEY_LOCAL_MACHINE, UninstallKey, "InstallLocation", location);
+  if (entry ? !InstalledFolder(installed) || !SameFolder(installed.c_str(), folder)
+            : !HoldsOurPrograms(folder)) {
     removal.Say(IDS_NOT_THE_INSTALLED_COPY, folder);
     return Failed;
   }
@@ -293,7 +297,9 @@ ExitStatus Uninstall(const char* folder, bool waiting, Progress& progress, PathT
   if (!SameFolder(FolderOf(later.c_str()).c_str(), folder)) RemoveFolder(folder, removal);
 
   ++removal.done;
-  if (!removal.tally.EntryGoes()) {
+  if (!entry) {
+    // Already gone.
+  } else if (!removal.tally.EntryGoes()) {
     removal.Say(IDS_ENTRY_KEPT, UninstallKey);
   } else if (::RegDeleteKeyA(HKEY_LOCAL_MACHINE, UninstallKey) == ERROR_SUCCESS) {
     progress.Step(LoadText(IDS_ENTRY_REMOVED).c_str(), removal.done, total);

@@ -256,6 +256,13 @@ wine "$SETUP" /S "/D=$folder" >/dev/null 2>&1
 status=$?
 check "$mode: a setup repairs an install whose entry is gone and which a stopped run left" \
   '[ $status = 0 ] && complete "$unix_folder" && [ ! -e "$unix_folder/VaristepMonitor.exe.new" ]'
+# The uninstaller too knows its programs by their bytes, and removes such an install whole.
+wine reg delete "$uninstall_key" /f >/dev/null 2>&1
+wine "$unix_folder/uninstall.exe" /S >/dev/null 2>&1
+status=$?
+check "$mode: the uninstaller removes an install whose entry is gone" \
+  '[ $status = 0 ] && wait_gone "$unix_folder" 30 && [ -z "$(shortcuts)" ]'
+wine "$SETUP" /S "/D=$folder" >/dev/null 2>&1
 
 # ---- A file in use stays for the next start, and the status says so ----
 # On 98, among other installers' lines in a WININIT.INI of over 8 KB, all of which stay.
