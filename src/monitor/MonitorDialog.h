@@ -25,6 +25,9 @@ constexpr UINT AlwaysOnTopFlags = SWP_NOSIZE | SWP_NOMOVE | SWP_NOACTIVATE;
 // Posted to itself: re-applies the hide after something showed the window while in the tray.
 constexpr UINT StayHiddenMessage = WM_APP + 1;
 
+// The tooltip field of the Windows 98 shell, terminator included: the longest text any shell shows.
+constexpr size_t TipFieldSize = 64;
+
 // The words of a set-up failure's box, from the string table.
 struct BoxText {
   LongText text;
@@ -81,6 +84,7 @@ class MonitorDialog : public ui::Dialog {
   INT_PTR OnQueryDragIcon(WPARAM, LPARAM);
   INT_PTR OnDestroy(WPARAM, LPARAM);
   INT_PTR OnPowerBroadcast(WPARAM event, LPARAM);
+  void OnResume();
   INT_PTR OnEndSession(WPARAM ending, LPARAM);
   INT_PTR OnWindowPosChanging(WPARAM, LPARAM position);
   INT_PTR OnShowWindow(WPARAM shown, LPARAM);
@@ -109,6 +113,11 @@ class MonitorDialog : public ui::Dialog {
   // The window's z-order as the AlwaysOnTop setting says.
   void PlaceOnTop();
   void ShowLimitFailure();
+  // The step and policy in the tooltip, with a new picture when one is given: one shell call, and
+  // none when neither changed.
+  void ShowStep(HICON icon);
+  // After the policy changed: the tooltip follows once a step is shown.
+  void ShowPolicy();
   // Greys the command's own tray item while its dialog runs, so the nested loop cannot start it
   // a second time.
   template <typename Run>
@@ -122,9 +131,16 @@ class MonitorDialog : public ui::Dialog {
   static const ui::MessageTable<MonitorDialog> Messages;
 
   settings::SettingsStore* store_;
+  ShortText performanceWord_;
+  ShortText economyWord_;
   UINT exitCode_ = 0;
   bool limitBoxOpen_ = false;
   bool policyBoxOpen_ = false;
+  // The suspend query stopped a running timer; a veto starts it again.
+  bool suspendStopped_ = false;
+  // A resume event came since the last suspend event: the others of the same wake-up only make
+  // sure sampling runs.
+  bool resumeSeen_ = false;
 };
 
 }  // namespace monitor

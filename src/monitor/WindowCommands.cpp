@@ -29,13 +29,46 @@ INT_PTR MonitorDialog::OnQueryDragIcon(WPARAM, LPARAM) {
 }
 
 INT_PTR MonitorDialog::OnPowerBroadcast(WPARAM event, LPARAM) {
-  if (event == PBT_APMQUERYSUSPEND) {
-    StopTimer();
-  } else if (event == PBT_APMRESUMESUSPEND) {
-    if (timerId == 0 && app->Timer > 0) StartTimer();
+  switch (event) {
+    case PBT_APMQUERYSUSPEND:
+      // Remembered so that a vetoed suspend gives back exactly what the query took.
+      if (timerId != 0) suspendStopped_ = true;
+      StopTimer();
+      resumeSeen_ = false;
+      break;
+    case PBT_APMSUSPEND:
+      resumeSeen_ = false;
+      break;
+    case PBT_APMQUERYSUSPENDFAILED:
+      if (suspendStopped_ && timerId == 0 && app->Timer > 0) StartTimer();
+      suspendStopped_ = false;
+      break;
+    case PBT_APMRESUMECRITICAL:
+      // Comes after a suspend nobody announced: always a resume of its own.
+      resumeSeen_ = false;
+      OnResume();
+      break;
+    case PBT_APMRESUMESUSPEND:
+    case PBT_APMRESUMEAUTOMATIC:
+      OnResume();
+      break;
+    default:
+      break;
   }
   SetMessageResult(TRUE);
   return TRUE;
+}
+
+// Windows sends one, two or three of the resume events for one wake-up, in no fixed order: the
+// chart starts afresh once, and every event makes sure exactly one timer runs.
+void MonitorDialog::OnResume() {
+  suspendStopped_ = false;
+  if (!resumeSeen_) {
+    resumeSeen_ = true;
+    // The readings before the sleep are not continued by those after it.
+    chartModel.Restart();
+  }
+  if (timerId == 0 && app->Timer > 0) StartTimer();
 }
 
 // Windows is shutting down or the user logs off: the modal run never ends with OK, so save now
@@ -116,6 +149,7 @@ INT_PTR MonitorDialog::OnPolicy(WPARAM command, LPARAM) {
   policyCommand = chosen;
   tray.SetMenuCommandCheck(policyCommand, TRUE);
   performancePolicy = chosen == ID_PERFORMANCE ? TRUE : FALSE;
+  ShowPolicy();
   if (!driver.WriteRegister(MsrScalingPolicy, performancePolicy ? 1u : 0u, 0u)) {
     // The tray menu stays usable while the box is open; a choice made from there is still
     // written, but one refusal box at a time is enough.

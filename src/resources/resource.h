@@ -45,6 +45,8 @@
 #define IDS_MEGAHERTZ 224
 #define IDS_VOLTS 225
 #define IDS_KILOBYTES 226
+// The tooltip once a step is shown
+#define IDS_TOOLTIP_STEP 227
 
 // Icons: the application icon and the eight speed icons (145 = innermost turn green ... 151 = all
 // green; 152 = all yellow, the same picture as 128)

@@ -200,26 +200,75 @@ TEST_F(MonitorCommands, PolicyWithoutVaristepLeavesOneMark) {
   EXPECT_EQ(port->RequestCount(), 0u);
 }
 
-TEST_F(MonitorCommands, SuspendQueryStopsAndResumeRestartsOneTimer) {
-  ASSERT_TRUE(Open());
-  ASSERT_EQ(dialog->timerId, monitor::SampleTimer);
-  // Resume with the timer running starts no second one.
-  EXPECT_EQ(Power(PBT_APMRESUMESUSPEND), TRUE);
-  EXPECT_EQ(dialog->timerId, monitor::SampleTimer);
+// A tick sent by hand between the broadcasts.
+constexpr WPARAM TickHere = 0xFFFF;
 
-  EXPECT_EQ(Power(PBT_APMQUERYSUSPEND), TRUE);
-  ExpectNoTimer();
-  // A second query with nothing running does nothing.
-  EXPECT_EQ(Power(PBT_APMQUERYSUSPEND), TRUE);
-  ExpectNoTimer();
-  // None of the other events restarts sampling.
-  for (WPARAM event : {WPARAM{PBT_APMQUERYSUSPENDFAILED}, WPARAM{PBT_APMSUSPEND},
-                       WPARAM{PBT_APMPOWERSTATUSCHANGE}, WPARAM{PBT_APMRESUMEAUTOMATIC}}) {
-    EXPECT_EQ(Power(event), TRUE);
-    ExpectNoTimer();
+struct PowerCase {
+  std::vector<WPARAM> events;
+  bool sampling;
+  // The column of the tick after the events: 0 when the chart started afresh.
+  int column;
+};
+
+// Three ticks are drawn before the events; the chart then stands at column 3.
+const PowerCase PowerCases[] = {
+    {{}, true, 3},
+    {{PBT_APMQUERYSUSPEND}, false, 3},
+    {{PBT_APMQUERYSUSPEND, PBT_APMQUERYSUSPEND}, false, 3},
+    {{PBT_APMQUERYSUSPEND, PBT_APMSUSPEND}, false, 3},
+    {{PBT_APMQUERYSUSPEND, PBT_APMPOWERSTATUSCHANGE}, false, 3},
+    // A vetoed suspend gives sampling back where it stopped.
+    {{PBT_APMQUERYSUSPEND, PBT_APMQUERYSUSPENDFAILED}, true, 3},
+    {{PBT_APMQUERYSUSPENDFAILED}, true, 3},
+    {{PBT_APMQUERYSUSPEND, PBT_APMQUERYSUSPENDFAILED, PBT_APMQUERYSUSPENDFAILED}, true, 3},
+    {{PBT_APMQUERYSUSPEND, PBT_APMQUERYSUSPENDFAILED, PBT_APMQUERYSUSPEND}, false, 3},
+    // Each resume event alone, after a suspend or without one, and the three in several orders.
+    {{PBT_APMQUERYSUSPEND, PBT_APMSUSPEND, PBT_APMRESUMESUSPEND}, true, 0},
+    {{PBT_APMQUERYSUSPEND, PBT_APMSUSPEND, PBT_APMRESUMEAUTOMATIC}, true, 0},
+    {{PBT_APMQUERYSUSPEND, PBT_APMSUSPEND, PBT_APMRESUMECRITICAL}, true, 0},
+    {{PBT_APMRESUMESUSPEND}, true, 0},
+    {{PBT_APMRESUMEAUTOMATIC}, true, 0},
+    {{PBT_APMRESUMECRITICAL}, true, 0},
+    {{PBT_APMQUERYSUSPEND, PBT_APMSUSPEND, PBT_APMRESUMEAUTOMATIC, PBT_APMRESUMESUSPEND}, true, 0},
+    {{PBT_APMQUERYSUSPEND, PBT_APMSUSPEND, PBT_APMRESUMESUSPEND, PBT_APMRESUMEAUTOMATIC}, true, 0},
+    {{PBT_APMRESUMECRITICAL, PBT_APMRESUMEAUTOMATIC, PBT_APMRESUMESUSPEND}, true, 0},
+    {{PBT_APMRESUMEAUTOMATIC, PBT_APMRESUMEAUTOMATIC, PBT_APMRESUMESUSPEND, PBT_APMRESUMESUSPEND},
+     true,
+     0},
+    // The events of one wake-up start the chart afresh once, however late the last one comes.
+    {{PBT_APMQUERYSUSPEND, PBT_APMSUSPEND, PBT_APMRESUMEAUTOMATIC, TickHere, TickHere,
+      PBT_APMRESUMESUSPEND},
+     true,
+     2},
+    // A second sleep is a second wake-up.
+    {{PBT_APMRESUMEAUTOMATIC, TickHere, PBT_APMQUERYSUSPEND, PBT_APMSUSPEND,
+      PBT_APMRESUMEAUTOMATIC},
+     true,
+     0},
+    {{PBT_APMRESUMEAUTOMATIC, TickHere, PBT_APMRESUMECRITICAL}, true, 0},
+};
+
+TEST_F(MonitorCommands, PowerEventsLeaveSamplingAsTheTableSays) {
+  for (const PowerCase& c : PowerCases) {
+    SCOPED_TRACE(::testing::PrintToString(c.events));
+    ASSERT_TRUE(Open());
+    ASSERT_EQ(dialog->timerId, monitor::SampleTimer);
+    Ticks(3);
+    for (WPARAM event : c.events) {
+      if (event == TickHere) {
+        Tick();
+      } else {
+        EXPECT_EQ(Power(event), TRUE);
+      }
+    }
+    if (c.sampling) {
+      ExpectOneTimer();
+    } else {
+      ExpectNoTimer();
+    }
+    Tick();
+    EXPECT_EQ(dialog->chartModel.chartX, c.column + 1);
   }
-  EXPECT_EQ(Power(PBT_APMRESUMESUSPEND), TRUE);
-  ExpectOneTimer();
 }
 
 TEST_F(MonitorCommands, HundredSuspendCyclesLeaveExactlyOneTimer) {
@@ -232,8 +281,8 @@ TEST_F(MonitorCommands, HundredSuspendCyclesLeaveExactlyOneTimer) {
     Power(PBT_APMRESUMEAUTOMATIC);
   }
   ExpectOneTimer();
-  // Sampling goes on from the column where it stopped.
-  EXPECT_EQ(dialog->chartModel.chartX, 3);
+  // The chart starts afresh at the next tick.
+  EXPECT_EQ(dialog->chartModel.chartX, ChartWidth());
 }
 
 TEST_F(MonitorCommands, WithTimerZeroPowerEventsStartNothing) {
@@ -248,6 +297,9 @@ TEST_F(MonitorCommands, WithTimerZeroPowerEventsStartNothing) {
     Power(PBT_APMQUERYSUSPEND);
     Power(PBT_APMRESUMESUSPEND);
   }
+  ExpectNoTimer();
+  // A vetoed suspend starts nothing the query did not stop.
+  EXPECT_EQ(Power(PBT_APMQUERYSUSPENDFAILED), TRUE);
   ExpectNoTimer();
   // The period is read at the resume: a period set meanwhile starts the timer then.
   settings.Timer = QuietTimer;

@@ -391,7 +391,8 @@ TEST_F(ReliabilityFaults, RestartedShellGetsTheLatestSpeedIcon) {
   }
   ASSERT_EQ(adds.size(), 2u);
   EXPECT_EQ(adds[1].hIcon, lastShown);
-  EXPECT_EQ(adds[1].tip, "Varistep Monitor");
+  // And the latest text: the slowest step of the default profile.
+  EXPECT_EQ(adds[1].tip, "Varistep Monitor: 400 MHz, 0.975 V, Performance");
   // The new shell's icon is taken away at the end like the first one was.
   EXPECT_EQ(ShellSeen().calls.back().message, static_cast<DWORD>(NIM_DELETE));
 }
