@@ -221,7 +221,7 @@ int main(int argc, char** argv) {
   sim::SimDriverPort port(processor);
   sim::SimPci pci(processor);
   monitor::Platform platform = {
-      &cpuid, &port, &pci, nullptr, ReadWindowsVersion(), app::SystemShell()};
+      &cpuid, &port, &pci, nullptr, ReadWindowsVersion(), app::SystemShell(), nullptr};
 
   support::MemoryStore store;
   settings::Settings settings = support::DefaultSettings(0);

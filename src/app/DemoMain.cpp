@@ -6,8 +6,10 @@
 #include "app/SystemShell.h"
 #include "base/FormatText.h"
 #include "processor/Win32Platform.h"
+#include "resources/Product.h"
 #include "sim/SimDriverPort.h"
 #include "sim/SimProcessor.h"
+#include "ui/App.h"
 
 namespace {
 
@@ -75,6 +77,42 @@ class ReportingPort : public DriverPort {
   bool reported_ = false;
 };
 
+// The demo plays a laptop's power source: REG_DWORD "ACLineStatus" (1 mains, 0 battery) and
+// "BatteryFlag" under HKCU\Software\<company>\<program>\Simulation, read at every ask. Without
+// a line status there it reports this machine's own.
+class DemoPowerStatus : public monitor::PowerStatusSource {
+ public:
+  bool Read(uint32_t& acLineStatus, uint32_t& batteryFlag) override {
+    char path[160];
+    FormatText(path, sizeof path, "Software\\%s\\%s\\Simulation", product::CompanyKey,
+               ui::AppName().c_str());
+    HKEY key = nullptr;
+    if (::RegOpenKeyExA(HKEY_CURRENT_USER, path, 0, KEY_READ, &key) == ERROR_SUCCESS) {
+      const bool played = ReadDword(key, "ACLineStatus", acLineStatus);
+      if (played && !ReadDword(key, "BatteryFlag", batteryFlag)) batteryFlag = 1;
+      ::RegCloseKey(key);
+      if (played) return true;
+    }
+    return system_.Read(acLineStatus, batteryFlag);
+  }
+
+ private:
+  static bool ReadDword(HKEY key, const char* name, uint32_t& value) {
+    DWORD type = 0;
+    DWORD data = 0;
+    DWORD size = sizeof data;
+    if (::RegQueryValueExA(key, name, nullptr, &type, reinterpret_cast<BYTE*>(&data), &size) !=
+            ERROR_SUCCESS ||
+        type != REG_DWORD || size != sizeof data) {
+      return false;
+    }
+    value = data;
+    return true;
+  }
+
+  app::SystemPowerStatus system_;
+};
+
 }  // namespace
 
 int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
@@ -89,7 +127,8 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
   simPort.InstallOnly(ChooseDriverPath(windows).path);
   ReportingPort driverPort(simPort);
   sim::SimPci pci(processor);
-  monitor::Platform platform = {&cpuid,  &driverPort,       &pci, &SleepMilliseconds,
-                                windows, app::SystemShell()};
+  DemoPowerStatus power;
+  monitor::Platform platform = {&cpuid,  &driverPort,        &pci,  &SleepMilliseconds,
+                                windows, app::SystemShell(), &power};
   return app::RunProgram(platform);
 }

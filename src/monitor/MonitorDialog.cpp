@@ -60,6 +60,7 @@ const ui::MessageTable<MonitorDialog> MonitorDialog::Messages = {
     {WM_COMMAND, ID_CLOSE, 0, &MonitorDialog::OnCloseCommand},
     {WM_COMMAND, ID_PERFORMANCE, 0, &MonitorDialog::OnPolicy},
     {WM_COMMAND, ID_ECONOMY, 0, &MonitorDialog::OnPolicy},
+    {WM_COMMAND, ID_AUTO_POLICY, 0, &MonitorDialog::OnAutoPolicy},
     {WM_COMMAND, ID_CPU_INFORMATION, 0, &MonitorDialog::OnCpuInformation},
     {WM_COMMAND, ID_PROPERTIES, 0, &MonitorDialog::OnProperties},
     {WM_COMMAND, ID_MANUAL_SELECTION, 0, &MonitorDialog::OnManualSelection},
@@ -109,6 +110,7 @@ BOOL MonitorDialog::OnInitDialog() {
     tray.RemoveMenuCommand(ID_CPU_INFORMATION);
     tray.RemoveMenuCommand(ID_MANUAL_SELECTION);
   }
+  ShowAutoItem();
   visible = app->StartMin == 0 ? TRUE : FALSE;
   if (visible) {
     tray.SetMenuItemTextFromResource(0, IDS_HIDE_MONITOR);
@@ -120,6 +122,8 @@ BOOL MonitorDialog::OnInitDialog() {
   if (app->AboutBox != 0) dialogs::RunAboutDialog({nullptr, &platform_.shell});
 
   if (SetUpProcessor()) {
+    // Off, this sends nothing: set-up's requests stay those of the policy read.
+    if (app->AutoPolicy != 0) FollowPowerSource();
     SetUpChart();
     if (app->Timer > 0) StartTimer();
   }

@@ -7,6 +7,7 @@
 #include "monitor/ChartModel.h"
 #include "monitor/ChartPainter.h"
 #include "monitor/Platform.h"
+#include "monitor/PowerRules.h"
 #include "processor/DriverLink.h"
 #include "processor/ProcessorInfo.h"
 #include "processor/ProcessorState.h"
@@ -97,6 +98,7 @@ class MonitorDialog : public ui::Dialog {
   INT_PTR OnCpuInformation(WPARAM, LPARAM);
   INT_PTR OnProperties(WPARAM, LPARAM);
   INT_PTR OnManualSelection(WPARAM, LPARAM);
+  INT_PTR OnAutoPolicy(WPARAM, LPARAM);
 
   // Set-up steps.
   bool SetUpProcessor();
@@ -118,6 +120,21 @@ class MonitorDialog : public ui::Dialog {
   void ShowStep(HICON icon);
   // After the policy changed: the tooltip follows once a step is shown.
   void ShowPolicy();
+
+  // The policy and power source.
+  PowerSource CurrentSource(bool* canFollow = nullptr);
+  AutoPolicy AutoSettings() const;
+  // The Automatic item's mark, and its grey when there is no source to follow.
+  void ShowAutoItem();
+  // The automatic policy for the current source, where the processor holds another.
+  void FollowPowerSource();
+  // Once per wake-up: the registers read, and what this run chose written back where lost.
+  void RestoreAfterResume();
+  // The mark and the tooltip for this policy.
+  void MarkPolicy(bool performance);
+  // The Performance/Economy command's request; a refusal shows its box. False when refused.
+  bool WritePolicy(bool performance);
+  void SaveValue(const char* name, int32_t value);
   // Greys the command's own tray item while its dialog runs, so the nested loop cannot start it
   // a second time.
   template <typename Run>
@@ -141,6 +158,7 @@ class MonitorDialog : public ui::Dialog {
   // A resume event came since the last suspend event: the others of the same wake-up only make
   // sure sampling runs.
   bool resumeSeen_ = false;
+  UserChoice choice_;
 };
 
 }  // namespace monitor

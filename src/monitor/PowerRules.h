@@ -11,6 +11,14 @@ namespace monitor {
 
 enum class PowerSource : int32_t { Unknown = 0, Mains = 1, Battery = 2 };
 
+// Where the power status comes from: the system's in the programs, a fake in tests.
+class PowerStatusSource {
+ public:
+  virtual ~PowerStatusSource() = default;
+  // The line status and battery flag as the system reports them; false when it cannot tell.
+  virtual bool Read(uint32_t& acLineStatus, uint32_t& batteryFlag) = 0;
+};
+
 // The system's line status: 1 on mains, 0 on battery, anything else unknown.
 PowerSource SourceFromLineStatus(uint32_t acLineStatus);
 // The system's battery flag 128: no battery. Without a battery and a known line there is nothing

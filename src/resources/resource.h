@@ -74,6 +74,7 @@
 #define ID_HELP 32778
 #define ID_MANUAL_SELECTION 32779
 #define ID_CPU_INFORMATION 32780
+#define ID_AUTO_POLICY 32781
 
 // Monitor window
 #define IDC_CHART 1038

@@ -46,7 +46,8 @@ class ReliabilityFaults : public MonitorFixture {
   void ResetStore() {
     store = MemoryStore();
     store.values = {{"AlwaysOnTop", 0}, {"SpdSenIcon", 0},     {"AboutBox", 0}, {"StartMin", 0},
-                    {"ShowMinMax", 0},  {"Timer", QuietTimer}, {"Advanced", 1}};
+                    {"ShowMinMax", 0},  {"Timer", QuietTimer}, {"Advanced", 1}, {"AutoPolicy", 0},
+                    {"PolicyOnAC", 1},  {"PolicyOnBattery", 0}};
   }
 
   void Fresh(const ProfileCase& profile) {
