@@ -75,20 +75,38 @@ check "after a resume announced by PBT_APMRESUMEAUTOMATIC alone the chart moves 
   'within 10 moves_from "$resumed"'
 check "Close ends the program" 'close_app power-veto'
 
-# ---- A resume after which firmware holds another policy and window (emulated processor) ----
+# ---- The tooltip; a resume after which firmware holds another policy and window ----
+# The shell's tooltip window for the icon carries the text the program gave it.
+tip_is() { probe list | grep -qF "class=\"tooltips_class32\" title=\"$1\""; }
+# The shell shows the text once the pointer rests on the icon: rest it there, as a user does.
+tip_shows() {
+  xdotool mousemove 400 300 mousemove $TRAY_X $TRAY_Y
+  within 5 tip_is "$1"
+}
+stop_all
+clear_settings $APP
+set_setting $APP Advanced 1
+check "the window appears for the resume" 'launch power-resume'
+# The user chooses Economy and pins the window to the slowest step.
+probe command "Varistep Monitor" "$(rid ID_ECONOMY)" >/dev/null
+probe command "Varistep Monitor" "$(rid ID_MANUAL_SELECTION)" >/dev/null
+check "Manual Selection opens" 'probe wait "Manual Selection" 5000'
+click_control "Manual Selection" "$(rid IDC_LOCK_MIN)"
+probe command "Manual Selection" $IDOK >/dev/null
+check "Manual Selection closes" 'probe gone "Manual Selection" 5000'
+check "Economy is in force" 'policy_is Economy'
+check "after the step change the tooltip shows the slowest step and Economy" \
+  'within 30 tip_shows "Varistep Monitor: 400 MHz, 0.975 V, Economy"'
+probe command "Varistep Monitor" "$(rid ID_PERFORMANCE)" >/dev/null
+check "after the policy change it shows Performance" \
+  'within 30 tip_shows "Varistep Monitor: 400 MHz, 0.975 V, Performance"'
+probe command "Varistep Monitor" "$(rid ID_ECONOMY)" >/dev/null
+check "and Economy again" 'within 30 tip_shows "Varistep Monitor: 400 MHz, 0.975 V, Economy"'
+check "the shell loses the icon" 'probe tray-drop CSystemTray 134'
+check "a new shell announces itself" 'probe broadcast TaskbarCreated'
+check "the icon comes back with the latest text" \
+  'within 30 tip_shows "Varistep Monitor: 400 MHz, 0.975 V, Economy"'
 if real; then
-  stop_all
-  clear_settings $APP
-  set_setting $APP Advanced 1
-  check "the window appears for the resume" 'launch power-resume'
-  # The user chooses Economy and pins the window to the slowest step.
-  probe command "Varistep Monitor" "$(rid ID_ECONOMY)" >/dev/null
-  probe command "Varistep Monitor" "$(rid ID_MANUAL_SELECTION)" >/dev/null
-  check "Manual Selection opens" 'probe wait "Manual Selection" 5000'
-  click_control "Manual Selection" "$(rid IDC_LOCK_MIN)"
-  probe command "Manual Selection" $IDOK >/dev/null
-  check "Manual Selection closes" 'probe gone "Manual Selection" 5000'
-  check "Economy is in force" 'policy_is Economy'
   power $QUERYSUSPEND
   power $SUSPEND
   # Firmware brings the processor back with Performance and the whole window.
@@ -97,11 +115,13 @@ if real; then
   power $RESUMESUSPEND
   check "after the resume the menu shows Economy again" 'policy_is Economy'
   check "Close ends the program" 'close_app power-resume'
-  expected=$'0x80868011 0 0\n0x80868010 0 0\n0x80868011 0 0\n0x80868010 0 0'
-  check "the driver's log shows the user's two writes, then exactly the two that restore them" \
+  expected=$'0x80868011 0 0\n0x80868010 0 0\n0x80868011 1 0\n0x80868011 0 0\n0x80868011 0 0\n0x80868010 0 0'
+  check "the driver's log shows the user's writes, then exactly the two that restore them" \
     '[ "$(writes_after_setup power-resume)" = "$expected" ]'
   check "the resume read the policy and the window once each" \
     '[ "$(grep -c "^request .* read 0x80868011 " "$SHOTS/power-resume.report")" = 2 ]'
+else
+  check "Close ends the program" 'close_app power-resume'
 fi
 
 # ---- The automatic policy ----
