@@ -241,6 +241,8 @@ void MonitorDialog::FollowPowerSource() {
 
 void MonitorDialog::RestoreAfterResume() {
   if (exitCode_ != 0 || policyCommand == 0 || !driver.IsOpen()) return;
+  // The source the machine woke up on, asked before the registers are read.
+  const PowerSource source = CurrentSource();
   HeldState held;
   uint32_t high = 0;
   uint32_t low = 0;
@@ -251,7 +253,7 @@ void MonitorDialog::RestoreAfterResume() {
   held.low = window.lower;
   held.high = window.upper;
 
-  const Writes writes = ResumeWrites(choice_, AutoSettings(), CurrentSource(), held);
+  const Writes writes = ResumeWrites(choice_, AutoSettings(), source, held);
   bool performance = held.performance;
   if (writes.policy && WritePolicy(writes.performance)) performance = writes.performance;
   uint32_t windowLow = held.low;

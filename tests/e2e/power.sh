@@ -106,14 +106,23 @@ check "the shell loses the icon" 'probe tray-drop CSystemTray 134'
 check "a new shell announces itself" 'probe broadcast TaskbarCreated'
 check "the icon comes back with the latest text" \
   'within 30 tip_shows "Varistep Monitor: 400 MHz, 0.975 V, Economy"'
+power $QUERYSUSPEND
+power $SUSPEND
+# Firmware brings the processor back with Performance and the whole window.
 if real; then
-  power $QUERYSUSPEND
-  power $SUSPEND
-  # Firmware brings the processor back with Performance and the whole window.
   wine "$HARNESS" --firmware 1 0 100 2>>"$SHOTS/power-resume.log"
-  power $RESUMEAUTOMATIC
-  power $RESUMESUSPEND
-  check "after the resume the menu shows Economy again" 'policy_is Economy'
+else
+  wine reg add "$simulation_key" /v WakePolicy /t REG_DWORD /d 1 /f >/dev/null 2>&1
+  wine reg add "$simulation_key" /v WakeLower /t REG_DWORD /d 0 /f >/dev/null 2>&1
+  wine reg add "$simulation_key" /v WakeUpper /t REG_DWORD /d 100 /f >/dev/null 2>&1
+  wine reg add "$simulation_key" /v Wake /t REG_DWORD /d 1 /f >/dev/null 2>&1
+fi
+power $RESUMEAUTOMATIC
+power $RESUMESUSPEND
+check "after the resume the menu shows Economy again" 'policy_is Economy'
+check "and the processor is back on the slowest step" \
+  'within 30 tip_shows "Varistep Monitor: 400 MHz, 0.975 V, Economy"'
+if real; then
   check "Close ends the program" 'close_app power-resume'
   expected=$'0x80868011 0 0\n0x80868010 0 0\n0x80868011 1 0\n0x80868011 0 0\n0x80868011 0 0\n0x80868010 0 0'
   check "the driver's log shows the user's writes, then exactly the two that restore them" \
@@ -122,6 +131,27 @@ if real; then
     '[ "$(grep -c "^request .* read 0x80868011 " "$SHOTS/power-resume.report")" = 2 ]'
 else
   check "Close ends the program" 'close_app power-resume'
+fi
+
+# ---- Nothing chosen in this run: the mark follows what firmware left ----
+stop_all
+clear_settings $APP
+set_setting $APP Advanced 1
+check "the window appears for a plain wake-up" 'launch power-wake'
+check "Performance is in force at start" 'policy_is Performance'
+power $SUSPEND
+if real; then
+  wine "$HARNESS" --firmware 0 0 100 2>>"$SHOTS/power-wake.log"
+else
+  wine reg add "$simulation_key" /v WakePolicy /t REG_DWORD /d 0 /f >/dev/null 2>&1
+  wine reg add "$simulation_key" /v Wake /t REG_DWORD /d 2 /f >/dev/null 2>&1
+fi
+power $RESUMESUSPEND
+check "after a wake-up into Economy the menu shows Economy, and nothing is written back" \
+  'policy_is Economy'
+check "Close ends the program" 'close_app power-wake'
+if real; then
+  check "the driver's log has no write after set-up" '[ -z "$(writes_after_setup power-wake)" ]'
 fi
 
 # ---- The automatic policy ----
