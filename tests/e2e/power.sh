@@ -79,9 +79,14 @@ check "Close ends the program" 'close_app power-veto'
 # The shell's tooltip window for the icon carries the text the program gave it.
 tip_is() { probe list | grep -qF "class=\"tooltips_class32\" title=\"$1\""; }
 # The shell shows the text once the pointer rests on the icon: rest it there, as a user does.
+# True once it shows this text; about 30 seconds at most.
 tip_shows() {
-  xdotool mousemove 400 300 mousemove $TRAY_X $TRAY_Y
-  within 5 tip_is "$1"
+  local i
+  for i in 1 2 3 4 5 6; do
+    xdotool mousemove 400 300 mousemove $TRAY_X $TRAY_Y
+    within 5 tip_is "$1" && return 0
+  done
+  return 1
 }
 stop_all
 clear_settings $APP
@@ -96,16 +101,16 @@ probe command "Manual Selection" $IDOK >/dev/null
 check "Manual Selection closes" 'probe gone "Manual Selection" 5000'
 check "Economy is in force" 'policy_is Economy'
 check "after the step change the tooltip shows the slowest step and Economy" \
-  'within 30 tip_shows "Varistep Monitor: 400 MHz, 0.975 V, Economy"'
+  'tip_shows "Varistep Monitor: 400 MHz, 0.975 V, Economy"'
 probe command "Varistep Monitor" "$(rid ID_PERFORMANCE)" >/dev/null
 check "after the policy change it shows Performance" \
-  'within 30 tip_shows "Varistep Monitor: 400 MHz, 0.975 V, Performance"'
+  'tip_shows "Varistep Monitor: 400 MHz, 0.975 V, Performance"'
 probe command "Varistep Monitor" "$(rid ID_ECONOMY)" >/dev/null
-check "and Economy again" 'within 30 tip_shows "Varistep Monitor: 400 MHz, 0.975 V, Economy"'
+check "and Economy again" 'tip_shows "Varistep Monitor: 400 MHz, 0.975 V, Economy"'
 check "the shell loses the icon" 'probe tray-drop CSystemTray 134'
 check "a new shell announces itself" 'probe broadcast TaskbarCreated'
 check "the icon comes back with the latest text" \
-  'within 30 tip_shows "Varistep Monitor: 400 MHz, 0.975 V, Economy"'
+  'tip_shows "Varistep Monitor: 400 MHz, 0.975 V, Economy"'
 power $QUERYSUSPEND
 power $SUSPEND
 # Firmware brings the processor back with Performance and the whole window.
@@ -121,7 +126,7 @@ power $RESUMEAUTOMATIC
 power $RESUMESUSPEND
 check "after the resume the menu shows Economy again" 'policy_is Economy'
 check "and the processor is back on the slowest step" \
-  'within 30 tip_shows "Varistep Monitor: 400 MHz, 0.975 V, Economy"'
+  'tip_shows "Varistep Monitor: 400 MHz, 0.975 V, Economy"'
 if real; then
   check "Close ends the program" 'close_app power-resume'
   expected=$'0x80868011 0 0\n0x80868010 0 0\n0x80868011 1 0\n0x80868011 0 0\n0x80868011 0 0\n0x80868010 0 0'
