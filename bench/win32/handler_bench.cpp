@@ -42,10 +42,13 @@ class VaryingLoadCpuid : public CpuidSource {
  public:
   explicit VaryingLoadCpuid(sim::SimProcessor& processor) : processor_(processor) {}
 
+  // The load holds: after its first tick the step changes no more.
+  bool steady = false;
+
   CpuidResult Query(uint32_t leaf) override {
     if (leaf == LeafCurrentState) {
       seed_ = seed_ * 1664525u + 1013904223u;
-      if ((seed_ >> 16) % 10 == 0) busy_ = !busy_;
+      if (!steady && (seed_ >> 16) % 10 == 0) busy_ = !busy_;
       processor_.SetLoad(busy_ ? 90 : 5);
       processor_.AdvanceClock(100);
     }
@@ -202,8 +205,16 @@ struct Config {
   const char* name;
   int32_t speedIcon;
   int32_t showMinMax;
-  bool goal;  // the configuration the 1.3x goal is judged on
+  bool goal;    // the configuration the 1.3x goal is judged on
+  bool steady;  // the step and policy hold: no label, icon or tooltip to send
 };
+
+// Every call to the notification area, counted on the way to the real shell.
+unsigned long g_shellCalls = 0;
+BOOL CountingNotifyIcon(DWORD message, NOTIFYICONDATAA* data) {
+  ++g_shellCalls;
+  return ::Shell_NotifyIconA(message, data);
+}
 
 }  // namespace
 
@@ -221,7 +232,8 @@ int main(int argc, char** argv) {
   sim::SimDriverPort port(processor);
   sim::SimPci pci(processor);
   monitor::Platform platform = {
-      &cpuid, &port, &pci, nullptr, ReadWindowsVersion(), app::SystemShell()};
+      &cpuid, &port, &pci, nullptr, ReadWindowsVersion(), app::SystemShell(), nullptr};
+  platform.shell.notifyIcon = &CountingNotifyIcon;
 
   support::MemoryStore store;
   settings::Settings settings = support::DefaultSettings(0);
@@ -248,9 +260,10 @@ int main(int argc, char** argv) {
       chart.right, chart.bottom, runs, ticks, gapMs);
 
   const Config configs[] = {
-      {"handler tick, default settings", 0, 0, true},
-      {"handler tick, speed icon on", 1, 0, false},
-      {"handler tick, speed icon and limits on", 1, 1, false},
+      {"handler tick, default settings", 0, 0, true, false},
+      {"handler tick, speed icon on", 1, 0, false, false},
+      {"handler tick, speed icon and limits on", 1, 1, false, false},
+      {"handler tick, steady step", 0, 0, false, true},
   };
   for (const Config& config : configs) {
     settings.SpdSenIcon = config.speedIcon;
@@ -268,6 +281,10 @@ int main(int argc, char** argv) {
     settings.SpdSenIcon = config.speedIcon;
     settings.ShowMinMax = config.showMinMax;
     std::vector<double> monitorUs, baselineUs, ratios;
+    cpuid.steady = config.steady;
+    // The tick that meets the held step draws and sends; the timed ones after it must not.
+    if (config.steady) TimeTicks(dialog->Hwnd(), 2, 0);
+    const unsigned long shellBefore = g_shellCalls;
     for (int r = 0; r < runs; ++r) {
       double m = TimeTicks(dialog->Hwnd(), ticks, gapMs);
       double b = TimeTicks(baseline.window, ticks, gapMs);
@@ -277,12 +294,18 @@ int main(int argc, char** argv) {
       ratios.push_back(m / b);
     }
     bench::PrintFigure(config.name, bench::Summarize(monitorUs), "us", "%.1f");
+    if (config.steady) {
+      std::printf("FIGURE shell calls on %d steady ticks: %lu - goal 0: %s\n", runs * ticks,
+                  g_shellCalls - shellBefore, g_shellCalls == shellBefore ? "met" : "MISSED");
+    }
     char tail[96];
     bench::Summary ratio = bench::Summarize(ratios);
     std::snprintf(tail, sizeof tail, " - goal <= 1.30: %s", ratio.median <= 1.3 ? "met" : "MISSED");
     std::string name = std::string(config.name) + ", ratio to baseline";
     bench::PrintFigure(name.c_str(), ratio, "x", "%.2f",
-                       config.goal ? tail : " - each icon change waits for Wine's shell");
+                       config.goal     ? tail
+                       : config.steady ? " - no step, icon or tooltip to send"
+                                       : " - each icon change waits for Wine's shell");
   }
   bench::PrintFigure("baseline tick (CPUID + TextOutA + Polyline of 200)",
                      bench::Summarize(baselineAll), "us", "%.1f");

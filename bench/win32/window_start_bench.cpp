@@ -48,8 +48,8 @@ SetUpRun TimeSetUp(sim::Profile profile) {
   sim::SimProcessor processor(profile);
   sim::SimDriverPort port(processor);
   sim::SimPci pci(processor);
-  monitor::Platform platform = {&processor,        &port, &pci, &TimedSleep, ReadWindowsVersion(),
-                                app::SystemShell()};
+  monitor::Platform platform = {&processor,         &port,  &pci, &TimedSleep, ReadWindowsVersion(),
+                                app::SystemShell(), nullptr};
   support::MemoryStore store;
   settings::Settings settings = support::DefaultSettings(0);
   g_sleeps = 0;

@@ -6,8 +6,10 @@
 #include "app/SystemShell.h"
 #include "base/FormatText.h"
 #include "processor/Win32Platform.h"
+#include "resources/Product.h"
 #include "sim/SimDriverPort.h"
 #include "sim/SimProcessor.h"
+#include "ui/App.h"
 
 namespace {
 
@@ -75,6 +77,76 @@ class ReportingPort : public DriverPort {
   bool reported_ = false;
 };
 
+// The demo plays a laptop's power source: REG_DWORD "ACLineStatus" (1 mains, 0 battery) and
+// "BatteryFlag" under HKCU\Software\<company>\<program>\Simulation, read at every ask. Without
+// a line status there it reports this machine's own. A new number in "Wake" plays the firmware of
+// a wake-up at the next ask: the processor is given "WakePolicy" and the window "WakeLower" ..
+// "WakeUpper", as a real machine's firmware may do while it sleeps.
+class DemoPowerStatus : public monitor::PowerStatusSource {
+ public:
+  explicit DemoPowerStatus(sim::SimProcessor& processor) : processor_(processor) {
+    // A number left from an earlier run is no wake-up of this one.
+    HKEY key = OpenSimulation();
+    if (key != nullptr) {
+      ReadDword(key, "Wake", wake_);
+      ::RegCloseKey(key);
+    }
+  }
+
+  bool Read(uint32_t& acLineStatus, uint32_t& batteryFlag) override {
+    HKEY key = OpenSimulation();
+    if (key != nullptr) {
+      PlayWake(key);
+      const bool played = ReadDword(key, "ACLineStatus", acLineStatus);
+      if (played && !ReadDword(key, "BatteryFlag", batteryFlag)) batteryFlag = 1;
+      ::RegCloseKey(key);
+      if (played) return true;
+    }
+    return system_.Read(acLineStatus, batteryFlag);
+  }
+
+ private:
+  static HKEY OpenSimulation() {
+    char path[160];
+    FormatText(path, sizeof path, "Software\\%s\\%s\\Simulation", product::CompanyKey,
+               ui::AppName().c_str());
+    HKEY key = nullptr;
+    if (::RegOpenKeyExA(HKEY_CURRENT_USER, path, 0, KEY_READ, &key) != ERROR_SUCCESS) {
+      return nullptr;
+    }
+    return key;
+  }
+
+  void PlayWake(HKEY key) {
+    uint32_t wake = wake_;
+    if (!ReadDword(key, "Wake", wake) || wake == wake_) return;
+    wake_ = wake;
+    uint32_t policy = 1, lower = 0, upper = 100;
+    ReadDword(key, "WakePolicy", policy);
+    ReadDword(key, "WakeLower", lower);
+    ReadDword(key, "WakeUpper", upper);
+    processor_.WriteMsr(MsrScalingPolicy, policy, 0);
+    processor_.WriteMsr(MsrScalingWindow, lower, upper);
+  }
+
+  static bool ReadDword(HKEY key, const char* name, uint32_t& value) {
+    DWORD type = 0;
+    DWORD data = 0;
+    DWORD size = sizeof data;
+    if (::RegQueryValueExA(key, name, nullptr, &type, reinterpret_cast<BYTE*>(&data), &size) !=
+            ERROR_SUCCESS ||
+        type != REG_DWORD || size != sizeof data) {
+      return false;
+    }
+    value = data;
+    return true;
+  }
+
+  app::SystemPowerStatus system_;
+  sim::SimProcessor& processor_;
+  uint32_t wake_ = 0;
+};
+
 }  // namespace
 
 int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
@@ -89,7 +161,8 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
   simPort.InstallOnly(ChooseDriverPath(windows).path);
   ReportingPort driverPort(simPort);
   sim::SimPci pci(processor);
-  monitor::Platform platform = {&cpuid,  &driverPort,       &pci, &SleepMilliseconds,
-                                windows, app::SystemShell()};
+  DemoPowerStatus power(processor);
+  monitor::Platform platform = {&cpuid,  &driverPort,        &pci,  &SleepMilliseconds,
+                                windows, app::SystemShell(), &power};
   return app::RunProgram(platform);
 }

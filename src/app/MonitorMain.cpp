@@ -9,7 +9,9 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
   static HardwareCpuid cpuid;
   static Win32DriverPort driverPort;
   static PortIoPci pci;
+  static app::SystemPowerStatus power;
   monitor::Platform platform = {
-      &cpuid, &driverPort, &pci, &SleepMilliseconds, ReadWindowsVersion(), app::SystemShell()};
+      &cpuid, &driverPort, &pci, &SleepMilliseconds, ReadWindowsVersion(), app::SystemShell(),
+      &power};
   return app::RunProgram(platform);
 }

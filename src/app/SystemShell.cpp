@@ -38,4 +38,13 @@ ui::Shell SystemShell() {
                    &MinAnimate, &AnimateRects, nullptr};
 }
 
+bool SystemPowerStatus::Read(uint32_t& acLineStatus, uint32_t& batteryFlag) {
+  SYSTEM_POWER_STATUS status;
+  std::memset(&status, 0, sizeof status);
+  if (!::GetSystemPowerStatus(&status)) return false;
+  acLineStatus = status.ACLineStatus;
+  batteryFlag = status.BatteryFlag;
+  return true;
+}
+
 }  // namespace app

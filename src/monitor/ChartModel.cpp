@@ -78,7 +78,9 @@ ChartModel::ChartModel()
       lowerLine{},
       upperLine{},
       chartLabel{},
-      chartLabelLength(0) {}
+      chartLabelLength(0),
+      shownFrequency(0),
+      stepShown(false) {}
 
 void ChartModel::SetUp(const Rect& chartClient, const StepTable& steps) {
   chartRect = chartClient;
@@ -90,6 +92,21 @@ void ChartModel::SetUp(const Rect& chartClient, const StepTable& steps) {
 void ChartModel::SetLabelFormats(const char* full, const char* strip) {
   TakeFormat(fullLabelFormat_, full);
   TakeFormat(stripLabelFormat_, strip);
+}
+
+void ChartModel::SetTipFormat(const char* format) {
+  TakeFormat(tipFormat_, format);
+}
+
+int ChartModel::TipText(char* text, size_t size, const StepTable& steps, const char* policy) const {
+  if (size == 0) return 0;
+  text[0] = '\0';
+  if (!stepShown || tipFormat_.empty() || steps.lastStep < 0) return 0;
+  char volts[sizeof chartLabel];
+  FormatVolts(volts, sizeof volts, steps.voltage[currentStep]);
+  const int length = FormatLoadedText(text, size, tipFormat_.c_str(), shownFrequency, volts,
+                                      policy != nullptr ? policy : "");
+  return Clamp(length, 0, static_cast<int32_t>(size) - 1);
 }
 
 void ChartModel::Relayout(ViewMode mode, const StepTable& steps) {
@@ -123,6 +140,8 @@ ChartModel::TickStart ChartModel::BeginTick(int32_t frequency, const StepTable& 
     // A reading that matches no step keeps the step shown last.
     currentStep = FindStep(steps.frequencyMHz, steps.lastStep, frequency, currentStep);
     lastFrequency = frequency;
+    shownFrequency = frequency;
+    stepShown = true;
     int length;
     if (viewMode == StripView) {
       length =

@@ -3,6 +3,7 @@
 // The window layer carries out what a tick returns; nothing here allocates after construction.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 #include "base/FixedText.h"
@@ -77,6 +78,11 @@ class ChartModel {
   // frequency (%d) and the voltage's text (%s), the strip view the frequency alone (%d). Until
   // they are set, or for one longer than 63 characters, the label is empty.
   void SetLabelFormats(const char* full, const char* strip);
+  // The tooltip's format: the frequency (%d), the voltage's text (%s) and the policy (%s).
+  void SetTipFormat(const char* format);
+  // The tooltip for the step shown last and the policy's word, cut to the buffer; empty before
+  // the first step is shown or without a whole format. Returns its length.
+  int TipText(char* text, size_t size, const StepTable& steps, const char* policy) const;
   // Lays the traces out for the framed/bare (x = k) or strip (x = 56 + k) view and refills the
   // scale; the next tick starts on a blank chart.
   void Relayout(ViewMode mode, const StepTable& steps);
@@ -107,12 +113,16 @@ class ChartModel {
   ChartPoint upperLine[ChartPoints];
   char chartLabel[64];
   int chartLabelLength;
+  // The reading the label shows; 0 until a tick has shown one.
+  int32_t shownFrequency;
+  bool stepShown;
 
  private:
   void LayOutColumns(int32_t firstX);
 
   ShortText fullLabelFormat_;
   ShortText stripLabelFormat_;
+  ShortText tipFormat_;
 };
 
 }  // namespace monitor

@@ -61,6 +61,9 @@ INT_PTR MonitorDialog::OnManualSelection(WPARAM, LPARAM) {
     }
     steps.maxStep = chosen.maxIndex;
     steps.minStep = chosen.minIndex;
+    choice_.windowChosen = true;
+    choice_.low = low;
+    choice_.high = high;
     if (!driver.WriteRegister(MsrScalingWindow, low, high)) {
       ui::ShowMessageBox(&platform_.shell, Hwnd(), IDS_REQUEST_REFUSED, IDS_REQUEST_REFUSED_CAPTION,
                          MB_OK);

@@ -1,5 +1,7 @@
 #include "monitor/MonitorDialog.h"
 
+#include <cstring>
+
 #include "base/FormatText.h"
 #include "dialogs/AboutDialog.h"
 #include "resource.h"
@@ -58,6 +60,7 @@ const ui::MessageTable<MonitorDialog> MonitorDialog::Messages = {
     {WM_COMMAND, ID_CLOSE, 0, &MonitorDialog::OnCloseCommand},
     {WM_COMMAND, ID_PERFORMANCE, 0, &MonitorDialog::OnPolicy},
     {WM_COMMAND, ID_ECONOMY, 0, &MonitorDialog::OnPolicy},
+    {WM_COMMAND, ID_AUTO_POLICY, 0, &MonitorDialog::OnAutoPolicy},
     {WM_COMMAND, ID_CPU_INFORMATION, 0, &MonitorDialog::OnCpuInformation},
     {WM_COMMAND, ID_PROPERTIES, 0, &MonitorDialog::OnProperties},
     {WM_COMMAND, ID_MANUAL_SELECTION, 0, &MonitorDialog::OnManualSelection},
@@ -107,6 +110,7 @@ BOOL MonitorDialog::OnInitDialog() {
     tray.RemoveMenuCommand(ID_CPU_INFORMATION);
     tray.RemoveMenuCommand(ID_MANUAL_SELECTION);
   }
+  ShowAutoItem();
   visible = app->StartMin == 0 ? TRUE : FALSE;
   if (visible) {
     tray.SetMenuItemTextFromResource(0, IDS_HIDE_MONITOR);
@@ -118,6 +122,8 @@ BOOL MonitorDialog::OnInitDialog() {
   if (app->AboutBox != 0) dialogs::RunAboutDialog({nullptr, &platform_.shell});
 
   if (SetUpProcessor()) {
+    // Off, this sends nothing: set-up's requests stay those of the policy read.
+    if (app->AutoPolicy != 0) FollowPowerSource();
     SetUpChart();
     if (app->Timer > 0) StartTimer();
   }
@@ -199,6 +205,9 @@ void MonitorDialog::SetUpChart() {
   chartModel.SetUp(ChartClientRect(), steps);
   chartModel.SetLabelFormats(LoadText(IDS_CHART_LABEL).c_str(),
                              LoadText(IDS_CHART_LABEL_STRIP).c_str());
+  chartModel.SetTipFormat(LoadText(IDS_TOOLTIP_STEP).c_str());
+  performanceWord_ = LoadText(IDS_PERFORMANCE).c_str();
+  economyWord_ = LoadText(IDS_ECONOMY).c_str();
   painter.SetUp(chart.Hwnd());
 }
 
@@ -223,8 +232,10 @@ INT_PTR MonitorDialog::OnTimer(WPARAM id, LPARAM) {
   const int32_t frequency = CurrentFrequencyMHz(*platform_.cpuid);
   ChartModel::TickStart start = chartModel.BeginTick(frequency, steps, app->SpdSenIcon != 0);
   if (start.blank) painter.Blank(chartModel.chartRect);
-  if (start.label) painter.Label(chartModel.chartLabel, chartModel.chartLabelLength);
-  if (start.speedBand != NoSpeedBand) tray.ChangeIcon(SpeedIconHandle(start.speedBand));
+  if (start.label) {
+    painter.Label(chartModel.chartLabel, chartModel.chartLabelLength);
+    ShowStep(start.speedBand != NoSpeedBand ? SpeedIconHandle(start.speedBand) : nullptr);
+  }
   bool limitFailed = false;
   if (app->ShowMinMax != 0) {
     const WindowReading window = driver.ReadWindow();
@@ -237,6 +248,18 @@ INT_PTR MonitorDialog::OnTimer(WPARAM id, LPARAM) {
   // The box comes after the tick is complete: its message loop goes on dispatching ticks.
   if (limitFailed) ShowLimitFailure();
   return TRUE;
+}
+
+void MonitorDialog::ShowStep(HICON picture) {
+  char tip[TipFieldSize];
+  chartModel.TipText(tip, sizeof tip, steps,
+                     performancePolicy ? performanceWord_.c_str() : economyWord_.c_str());
+  const bool newTip = tip[0] != '\0' && std::strcmp(tip, tray.IconData().szTip) != 0;
+  if (picture != nullptr || newTip) tray.ChangeIconAndTip(picture, newTip ? tip : nullptr);
+}
+
+void MonitorDialog::ShowPolicy() {
+  if (chartModel.stepShown) ShowStep(nullptr);
 }
 
 void MonitorDialog::ShowLimitFailure() {

@@ -7,6 +7,7 @@
 #include "monitor/ChartModel.h"
 #include "monitor/ChartPainter.h"
 #include "monitor/Platform.h"
+#include "monitor/PowerRules.h"
 #include "processor/DriverLink.h"
 #include "processor/ProcessorInfo.h"
 #include "processor/ProcessorState.h"
@@ -24,6 +25,9 @@ constexpr UINT SetupFailedExitCode = 1;
 constexpr UINT AlwaysOnTopFlags = SWP_NOSIZE | SWP_NOMOVE | SWP_NOACTIVATE;
 // Posted to itself: re-applies the hide after something showed the window while in the tray.
 constexpr UINT StayHiddenMessage = WM_APP + 1;
+
+// The tooltip field of the Windows 98 shell, terminator included: the longest text any shell shows.
+constexpr size_t TipFieldSize = 64;
 
 // The words of a set-up failure's box, from the string table.
 struct BoxText {
@@ -81,6 +85,7 @@ class MonitorDialog : public ui::Dialog {
   INT_PTR OnQueryDragIcon(WPARAM, LPARAM);
   INT_PTR OnDestroy(WPARAM, LPARAM);
   INT_PTR OnPowerBroadcast(WPARAM event, LPARAM);
+  void OnResume();
   INT_PTR OnEndSession(WPARAM ending, LPARAM);
   INT_PTR OnWindowPosChanging(WPARAM, LPARAM position);
   INT_PTR OnShowWindow(WPARAM shown, LPARAM);
@@ -93,6 +98,7 @@ class MonitorDialog : public ui::Dialog {
   INT_PTR OnCpuInformation(WPARAM, LPARAM);
   INT_PTR OnProperties(WPARAM, LPARAM);
   INT_PTR OnManualSelection(WPARAM, LPARAM);
+  INT_PTR OnAutoPolicy(WPARAM, LPARAM);
 
   // Set-up steps.
   bool SetUpProcessor();
@@ -109,6 +115,26 @@ class MonitorDialog : public ui::Dialog {
   // The window's z-order as the AlwaysOnTop setting says.
   void PlaceOnTop();
   void ShowLimitFailure();
+  // The step and policy in the tooltip, with a new picture when one is given: one shell call, and
+  // none when neither changed.
+  void ShowStep(HICON icon);
+  // After the policy changed: the tooltip follows once a step is shown.
+  void ShowPolicy();
+
+  // The policy and power source.
+  PowerSource CurrentSource(bool* canFollow = nullptr);
+  AutoPolicy AutoSettings() const;
+  // The Automatic item's mark, and its grey when there is no source to follow.
+  void ShowAutoItem();
+  // The automatic policy for the current source, where the processor holds another.
+  void FollowPowerSource();
+  // Once per wake-up: the registers read, and what this run chose written back where lost.
+  void RestoreAfterResume();
+  // The mark and the tooltip for this policy.
+  void MarkPolicy(bool performance);
+  // The Performance/Economy command's request; a refusal shows its box. False when refused.
+  bool WritePolicy(bool performance);
+  void SaveValue(const char* name, int32_t value);
   // Greys the command's own tray item while its dialog runs, so the nested loop cannot start it
   // a second time.
   template <typename Run>
@@ -122,9 +148,17 @@ class MonitorDialog : public ui::Dialog {
   static const ui::MessageTable<MonitorDialog> Messages;
 
   settings::SettingsStore* store_;
+  ShortText performanceWord_;
+  ShortText economyWord_;
   UINT exitCode_ = 0;
   bool limitBoxOpen_ = false;
   bool policyBoxOpen_ = false;
+  // The suspend query stopped a running timer; a veto starts it again.
+  bool suspendStopped_ = false;
+  // A resume event came since the last suspend event: the others of the same wake-up only make
+  // sure sampling runs.
+  bool resumeSeen_ = false;
+  UserChoice choice_;
 };
 
 }  // namespace monitor

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "base/WindowsVersion.h"
+#include "monitor/PowerRules.h"
 #include "processor/Cpuid.h"
 #include "processor/DriverPort.h"
 #include "processor/PciSource.h"
@@ -20,6 +21,8 @@ struct Platform {
   // Read once at start: it chooses the driver path and tells what the shell can do.
   VersionFields windows;
   ui::Shell shell;
+  // Null: the power source is always unknown.
+  PowerStatusSource* power;
 };
 
 }  // namespace monitor

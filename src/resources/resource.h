@@ -45,6 +45,8 @@
 #define IDS_MEGAHERTZ 224
 #define IDS_VOLTS 225
 #define IDS_KILOBYTES 226
+// The tooltip once a step is shown
+#define IDS_TOOLTIP_STEP 227
 
 // Icons: the application icon and the eight speed icons (145 = innermost turn green ... 151 = all
 // green; 152 = all yellow, the same picture as 128)
@@ -72,6 +74,7 @@
 #define ID_HELP 32778
 #define ID_MANUAL_SELECTION 32779
 #define ID_CPU_INFORMATION 32780
+#define ID_AUTO_POLICY 32781
 
 // Monitor window
 #define IDC_CHART 1038

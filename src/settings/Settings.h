@@ -11,7 +11,7 @@ namespace settings {
 
 extern const char* const SettingsSection;
 
-// The seven settings, named as their registry values. Every switch counts as on when nonzero.
+// The ten settings, named as their registry values. Every switch counts as on when nonzero.
 struct Settings {
   int32_t Timer = 0;        // the sampling period in ms; 0 or less: no sampling
   int32_t AlwaysOnTop = 0;  // the monitor window stays above other windows
@@ -20,6 +20,9 @@ struct Settings {
   int32_t SpdSenIcon = 0;   // the tray icon follows the speed
   int32_t StartMin = 0;     // the window starts hidden in the tray
   int32_t ShowMinMax = 0;   // the chart also draws the scaling window's limits
+  int32_t AutoPolicy = 0;   // the policy follows the power source
+  int32_t PolicyOnAC = 1;   // the policy remembered for mains: 1 Performance, 0 Economy
+  int32_t PolicyOnBattery = 0;
 };
 
 // One stored value of a settings record `Model`. A read passes `absent` as its default; reading
@@ -43,7 +46,8 @@ constexpr int32_t AbsentSwitch = 255;
 constexpr int32_t AbsentTimer = 0;
 
 // The settings in the order they are read and then saved: a fresh start runs with a 100 ms
-// period, always on top, and everything else off.
+// period, always on top, and everything else off; the automatic policy, when turned on, starts
+// with Performance on mains and Economy on battery.
 inline constexpr Value<Settings> Values[] = {
     {"Advanced", &Settings::Advanced, 0, 0, Lowest, Highest, false},
     {"AlwaysOnTop", &Settings::AlwaysOnTop, 1, AbsentSwitch, Lowest, Highest, true},
@@ -52,6 +56,10 @@ inline constexpr Value<Settings> Values[] = {
     {"StartMin", &Settings::StartMin, 0, AbsentSwitch, Lowest, Highest, true},
     {"ShowMinMax", &Settings::ShowMinMax, 0, AbsentSwitch, Lowest, Highest, true},
     {"Timer", &Settings::Timer, 100, AbsentTimer, Lowest, Highest, true},
+    // Switches of their own: anything but 0 or 1 is healed.
+    {"AutoPolicy", &Settings::AutoPolicy, 0, AbsentSwitch, 0, 1, true},
+    {"PolicyOnAC", &Settings::PolicyOnAC, 1, AbsentSwitch, 0, 1, true},
+    {"PolicyOnBattery", &Settings::PolicyOnBattery, 0, AbsentSwitch, 0, 1, true},
 };
 
 // The rules below take any table of values of the record (the program's is `Values`).

@@ -124,12 +124,28 @@ BOOL CSystemTray::ReinstallTrayIcon() {
 
 BOOL CSystemTray::ChangeIcon(HICON icon) {
   if (icon == nullptr) return FALSE;
-  iconData.hIcon = icon;
-  if (!IconChangeSent(flags_)) return TRUE;
+  return ChangeIconAndTip(icon, nullptr);
+}
+
+BOOL CSystemTray::ChangeIconAndTip(HICON icon, const char* tooltip) {
+  UINT fields = 0;
+  if (icon != nullptr) {
+    iconData.hIcon = icon;
+    fields |= IconModifyFields;
+  }
+  if (tooltip != nullptr) {
+    CopyMultibyteText(iconData.szTip, MaxTooltipLength, tooltip, &IsAnsiLeadByte);
+    fields |= NifTip;
+  }
+  if (fields == 0) return TRUE;
+  if (!IconChangeSent(flags_)) {
+    iconData.uFlags |= fields;
+    return TRUE;
+  }
   const UINT saved = iconData.uFlags;
-  iconData.uFlags = IconModifyFields;
+  iconData.uFlags = fields;
   const BOOL result = CallShell(NIM_MODIFY);
-  iconData.uFlags = FieldFlagsAfterIconModify(saved);
+  iconData.uFlags = FieldFlagsAfterIconModify(saved) | fields;
   return result;
 }
 

@@ -47,6 +47,9 @@ class CSystemTray : public ui::Window {
 
   // Icon handles stay the caller's; resource icons are loaded shared.
   BOOL ChangeIcon(HICON icon);
+  // A new picture, a new tooltip or both in one modify; a null one stays as it is. A later re-add
+  // carries both.
+  BOOL ChangeIconAndTip(HICON icon, const char* tooltip);
   BOOL ChangeIconByName(const char* resourceName);
   BOOL ChangeIconById(UINT resourceId);
 

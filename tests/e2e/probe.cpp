@@ -8,6 +8,8 @@
 //                                 and its control <id> has the keyboard focus (0: any control),
 //                                 so that keys typed next reach it
 //   probe command <title> <id>    posts WM_COMMAND id to the window with this title
+//   probe power <title> <event>   sends WM_POWERBROADCAST with the event (a PBT_ number) to the
+//                                 window with this title, as Windows does; prints its answer
 //   probe rect <title>            prints the window's screen rectangle: left top right bottom
 //   probe tray-drop <class> <id>  takes the icon <id> of the window of this class out of the
 //                                 notification area, as a shell that ends loses every icon
@@ -336,6 +338,17 @@ int main(int argc, char** argv) {
     HWND hwnd = FindTitle(argv[2]);
     if (hwnd == nullptr) return 1;
     return ::PostMessageA(hwnd, WM_COMMAND, static_cast<WPARAM>(std::atoi(argv[3])), 0) ? 0 : 1;
+  }
+  if (verb == "power" && argc > 3) {
+    HWND hwnd = FindTitle(argv[2]);
+    if (hwnd == nullptr) return 1;
+    DWORD_PTR answer = 0;
+    if (!::SendMessageTimeoutA(hwnd, WM_POWERBROADCAST, static_cast<WPARAM>(std::atoi(argv[3])), 0,
+                               SMTO_NORMAL, 10000, &answer)) {
+      return 1;
+    }
+    std::printf("%lu\n", static_cast<unsigned long>(answer));
+    return 0;
   }
   if (verb == "fits" && argc > 3) return Fits(argv[2], argv[3]);
   if (verb == "cells" && argc > 3) return Cells(argv[2], std::atoi(argv[3]));

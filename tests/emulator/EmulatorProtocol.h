@@ -21,6 +21,7 @@ constexpr uint32_t CodeCpuid = PrivateCode(0xB02);      // CpuidIn -> CpuidOut
 constexpr uint32_t CodePci = PrivateCode(0xB03);        // PciIn -> PciOut
 constexpr uint32_t CodeForward = PrivateCode(0xB04);    // ForwardIn -> the program's reply
 constexpr uint32_t CodeLog = PrivateCode(0xB05);        // LogIn -> LogOut
+constexpr uint32_t CodeFirmware = PrivateCode(0xB06);   // FirmwareIn -> ConfigureOut
 
 struct ConfigureIn {
   uint32_t profile;        // a sim::Profile
@@ -53,6 +54,14 @@ struct ForwardIn {
   uint32_t code;
   uint32_t inSize;
   uint8_t in[12];
+};
+
+// What firmware leaves in the registers after a wake-up: the policy's low word and the scaling
+// window, set in the model directly (not a request of the program's, so not logged).
+struct FirmwareIn {
+  uint32_t policy;
+  uint32_t low;
+  uint32_t high;
 };
 
 struct LogIn {

@@ -7,7 +7,13 @@
 // it answered to the report. Its exit status is the program's.
 //
 //   vs_harness [--profile NAME] [--refuse N] [--fail-open ERROR] [--report FILE]
-//              --site RVA [--site RVA...] PROGRAM.exe
+//              [--power FILE] --site RVA [--site RVA...] PROGRAM.exe
+//   vs_harness --firmware POLICY LOW HIGH
+//
+// With --power, the program's GetSystemPowerStatus is answered from FILE, read at every call:
+// "<ACLineStatus> <BatteryFlag>" (absent or unreadable: 1 1, on mains). --firmware plays a
+// wake-up's firmware on the running emulated processor: it sets the policy and the scaling
+// window in the model, as no request of the program would, and ends.
 #include <windows.h>
 
 #include <cstdio>
@@ -43,6 +49,7 @@ struct Options {
   uint32_t failOpen = 0;  // the error of a failed device open; 0: the open goes through
   std::vector<uintptr_t> sites;
   std::string report;
+  std::string power;  // the file that plays the power source; empty: the system answers
   std::string program;
 };
 
@@ -176,6 +183,7 @@ class Debuggee {
   int Run();
   unsigned long Answered() const { return answered_; }
   unsigned long PortReads() const { return portReads_; }
+  unsigned long PowerAnswers() const { return powerAnswers_; }
   const std::string& Opens() const { return opens_; }
 
  private:
@@ -208,6 +216,8 @@ class Debuggee {
 
   void PlantSites();
   void HookCreateFile();
+  void HookPowerStatus();
+  void AnswerPowerStatus(CONTEXT& context);
   uintptr_t ImportedAddress(const char* dll, const char* function) const;
   DWORD OnException(const DEBUG_EVENT& event);
   void AnswerCpuid(CONTEXT& context, uintptr_t site);
@@ -223,10 +233,12 @@ class Debuggee {
   bool loaderSeen_ = false;
   uintptr_t createFile_ = 0;
   uint8_t createFileByte_ = 0;
+  uintptr_t powerStatus_ = 0;
   DWORD steppingThread_ = 0;
   uint32_t pciAddress_ = 0;
   unsigned long answered_ = 0;
   unsigned long portReads_ = 0;
+  unsigned long powerAnswers_ = 0;
   std::string opens_;
   DWORD startMs_ = 0;
   DWORD lastLoadMs_ = 0;
@@ -292,6 +304,51 @@ void Debuggee::HookCreateFile() {
     createFile_ = 0;
     std::fprintf(stderr, "harness: CreateFileA is not watched\n");
   }
+}
+
+// GetSystemPowerStatus never runs: each call is answered at its entry from the --power file.
+void Debuggee::HookPowerStatus() {
+  if (options_.power.empty()) return;
+  powerStatus_ = ImportedAddress("KERNEL32.dll", "GetSystemPowerStatus");
+  if (powerStatus_ == 0 || !WriteCode(powerStatus_, 0xCC)) {
+    powerStatus_ = 0;
+    std::fprintf(stderr, "harness: GetSystemPowerStatus is not answered\n");
+  }
+}
+
+void Debuggee::AnswerPowerStatus(CONTEXT& context) {
+  unsigned line = 1, battery = 1;
+  if (FILE* f = std::fopen(options_.power.c_str(), "rb")) {
+    if (std::fscanf(f, "%u %u", &line, &battery) != 2) line = battery = 1;
+    std::fclose(f);
+  }
+  SYSTEM_POWER_STATUS status;
+  std::memset(&status, 0, sizeof status);
+  status.ACLineStatus = static_cast<BYTE>(line);
+  status.BatteryFlag = static_cast<BYTE>(battery);
+  status.BatteryLifePercent = 255;
+  status.BatteryLifeTime = static_cast<DWORD>(-1);
+  status.BatteryFullLifeTime = static_cast<DWORD>(-1);
+  uintptr_t into = 0;
+#ifdef _WIN64
+  into = context.Rcx;
+  uintptr_t back = 0;
+  Read(context.Rsp, &back, sizeof back);
+  context.Rsp += 8;
+#else
+  uint32_t frame[2] = {};
+  Read(context.Esp, frame, sizeof frame);
+  into = frame[1];
+  const uint32_t back = frame[0];
+  context.Esp += 4 + 4;  // stdcall: the callee takes its one argument off the stack
+#endif
+  SIZE_T put = 0;
+  const bool written =
+      ::WriteProcessMemory(process_, reinterpret_cast<void*>(into), &status, sizeof status, &put) &&
+      put == sizeof status;
+  REG(context, ax) = written ? 1 : 0;
+  REG(context, ip) = back;
+  ++powerAnswers_;
 }
 
 // Whether the open is of a device, which --fail-open fails.
@@ -415,6 +472,13 @@ DWORD Debuggee::OnException(const DEBUG_EVENT& event) {
     case EXCEPTION_BREAKPOINT: {
       bool site = false;
       for (uintptr_t rva : options_.sites) site = site || base_ + rva == at;
+      if (powerStatus_ != 0 && at == powerStatus_) {
+        if (thread == nullptr || !::GetThreadContext(thread, &context)) {
+          Fail("cannot read a thread's context");
+        }
+        AnswerPowerStatus(context);
+        return resume();
+      }
       if (site || (createFile_ != 0 && at == createFile_)) {
         if (thread == nullptr || !::GetThreadContext(thread, &context)) {
           Fail("cannot read a thread's context");
@@ -437,6 +501,7 @@ DWORD Debuggee::OnException(const DEBUG_EVENT& event) {
       if (!loaderSeen_) {
         loaderSeen_ = true;  // the loader's own, once the imports are bound
         HookCreateFile();
+        HookPowerStatus();
         return DBG_CONTINUE;
       }
       return DBG_EXCEPTION_NOT_HANDLED;
@@ -526,8 +591,9 @@ void WriteReport(HANDLE device, const Options& options, const Debuggee& debuggee
     }
     if (page.count == 0 || first + page.count >= page.total) break;
   }
-  std::fprintf(out, "cpuid answered %lu\nport reads %lu\nexit status %d\n", debuggee.Answered(),
-               debuggee.PortReads(), exitCode);
+  std::fprintf(out, "cpuid answered %lu\nport reads %lu\npower status answered %lu\n",
+               debuggee.Answered(), debuggee.PortReads(), debuggee.PowerAnswers());
+  std::fprintf(out, "exit status %d\n", exitCode);
   if (out != stdout) std::fclose(out);
 }
 
@@ -546,6 +612,8 @@ Options Parse(int argc, char** argv) {
       o.sites.push_back(static_cast<uintptr_t>(std::strtoull(argv[++i], nullptr, 0)));
     } else if (arg == "--report" && more) {
       o.report = argv[++i];
+    } else if (arg == "--power" && more) {
+      o.power = argv[++i];
     } else if (arg[0] != '-' && o.program.empty()) {
       o.program = arg;
     } else {
@@ -568,7 +636,21 @@ Options Parse(int argc, char** argv) {
 
 }  // namespace
 
+// --firmware POLICY LOW HIGH: changes the running processor's registers as firmware does.
+int PlayFirmware(char** argv) {
+  HANDLE device = OpenDevice();
+  if (device == INVALID_HANDLE_VALUE) Fail("no emulated driver to play firmware on");
+  FirmwareIn in = {static_cast<uint32_t>(std::strtoul(argv[2], nullptr, 0)),
+                   static_cast<uint32_t>(std::strtoul(argv[3], nullptr, 0)),
+                   static_cast<uint32_t>(std::strtoul(argv[4], nullptr, 0))};
+  ConfigureOut out;
+  Ask(device, CodeFirmware, in, out);
+  ::CloseHandle(device);
+  return 0;
+}
+
 int main(int argc, char** argv) {
+  if (argc == 5 && std::strcmp(argv[1], "--firmware") == 0) return PlayFirmware(argv);
   Options options = Parse(argc, argv);
   // Copies started together (a second copy, a race) take turns to start the driver, and only
   // the first resets the processor: the others' programs meet it as the first one left it.

@@ -142,6 +142,13 @@ NTSTATUS Control(PIO_STACK_LOCATION stack, void* buffer, ULONG_PTR& information)
                                     [](const PciIn& in, PciOut& o) {
                                       o.value = sim::SimPci(Model()).ReadConfigDword(in.address);
                                     });
+    case CodeFirmware:
+      return Private<FirmwareIn, ConfigureOut>(
+          buffer, inSize, outSize, information, [](const FirmwareIn& in, ConfigureOut& o) {
+            Model().WriteMsr(MsrScalingPolicy, in.policy, 0);
+            Model().WriteMsr(MsrScalingWindow, in.low, in.high);
+            o.requests = requestCount;
+          });
     case CodeLog:
       return Private<LogIn, LogOut>(
           buffer, inSize, outSize, information, [](const LogIn& in, LogOut& o) {

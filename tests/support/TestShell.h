@@ -149,15 +149,36 @@ inline const ui::Shell& TestShell() {
   return shell;
 }
 
+// The power source the tests play: a laptop on mains unless a test says otherwise.
+struct FakePower : monitor::PowerStatusSource {
+  bool known = true;
+  uint32_t line = 1;
+  uint32_t battery = 1;
+  int reads = 0;
+  bool Read(uint32_t& acLineStatus, uint32_t& batteryFlag) override {
+    ++reads;
+    if (!known) return false;
+    acLineStatus = line;
+    batteryFlag = battery;
+    return true;
+  }
+};
+
+inline FakePower& TestPower() {
+  static FakePower power;
+  return power;
+}
+
 // The monitor window's platform on a test processor, with the recording shell.
 inline monitor::Platform TestPlatform(CpuidSource* cpuid, DriverPort* port, const PciSource* pci,
                                       VersionFields windows = WindowsXp) {
-  return monitor::Platform{cpuid, port, pci, nullptr, windows, TestShell()};
+  return monitor::Platform{cpuid, port, pci, nullptr, windows, TestShell(), &TestPower()};
 }
 
 // A fresh log and box recorder: nothing seen, every box answered OK.
 inline void ResetShell() {
   ShellSeen() = ShellLog();
+  TestPower() = FakePower();
   ResetBoxes();
 }
 

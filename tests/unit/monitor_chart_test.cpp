@@ -137,6 +137,52 @@ TEST_F(ChartTick, LabelIsCutToItsBufferAndEmptyWithoutAWholeFormat) {
   EXPECT_EQ(bare.chartLabelLength, 0);
 }
 
+// The tooltip shows the reading the label shows, the voltage of its step as the label writes it,
+// and the policy's word; nothing before the first step or without a whole format.
+TEST_F(ChartTick, TipTextFollowsTheLabelsReading) {
+  const std::string format = StringTableText("IDS_TOOLTIP_STEP");
+  struct Case {
+    const char* format;  // null: the shipped one
+    int32_t frequency;   // 0: no tick
+    const char* policy;
+    size_t size;
+    const char* tip;
+  };
+  const Case cases[] = {
+      {nullptr, 0, "Performance", 64, ""},
+      {nullptr, 700, "Performance", 64, "Varistep Monitor: 700 MHz, 1.350 V, Performance"},
+      {nullptr, 100, "Economy", 64, "Varistep Monitor: 100 MHz, 1.050 V, Economy"},
+      // A reading no step has keeps the voltage of the step shown last.
+      {nullptr, 999, "Economy", 64, "Varistep Monitor: 999 MHz, 1.500 V, Economy"},
+      {nullptr, 700, nullptr, 64, "Varistep Monitor: 700 MHz, 1.350 V, "},
+      {nullptr, 700, "Performance", 20, "Varistep Monitor: 7"},
+      {nullptr, 700, "Performance", 1, ""},
+      {"", 700, "Performance", 64, ""},
+      {"%d|%s|%s", -2147483647 - 1, "Economy", 64, "-2147483648|1.500|Economy"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.tip);
+    ChartModel fresh;
+    fresh.SetUp({0, 0, 163, 52}, table);
+    SetShippedLabelFormats(fresh);
+    fresh.SetTipFormat(c.format != nullptr ? c.format : format.c_str());
+    if (c.frequency != 0) fresh.BeginTick(c.frequency, table, false);
+    char tip[64];
+    std::memset(tip, 'x', sizeof tip);
+    const int length = fresh.TipText(tip, c.size, table, c.policy);
+    EXPECT_STREQ(tip, c.tip);
+    EXPECT_EQ(length, static_cast<int>(std::strlen(c.tip)));
+  }
+  // A tick at the same reading, or a repaint, leaves the text as it was.
+  model.SetTipFormat(format.c_str());
+  Tick(700);
+  model.Blanked();
+  char tip[64];
+  model.TipText(tip, sizeof tip, table, "Economy");
+  EXPECT_STREQ(tip, "Varistep Monitor: 700 MHz, 1.350 V, Economy");
+  EXPECT_EQ(model.TipText(tip, 0, table, "Economy"), 0);
+}
+
 TEST_F(ChartTick, TheTickThatReachesTheWidthBlanksAndDrawsNothing) {
   for (int i = 0; i < 163; ++i) Tick(1000);
   EXPECT_EQ(model.chartX, 163);

@@ -23,16 +23,51 @@ TEST(Settings, FirstStartWritesSixDefaultsInOrderAndNeverAdvanced) {
   settings::Settings s;
   settings::LoadSettings(store, s);
   const std::vector<std::string> expected = {
-      "read Settings/Advanced",    "read Settings/AlwaysOnTop",   "write Settings/AlwaysOnTop=1",
-      "read Settings/SpdSenIcon",  "write Settings/SpdSenIcon=0", "read Settings/AboutBox",
-      "write Settings/AboutBox=0", "read Settings/StartMin",      "write Settings/StartMin=0",
-      "read Settings/ShowMinMax",  "write Settings/ShowMinMax=0", "read Settings/Timer",
-      "write Settings/Timer=100"};
+      "read Settings/Advanced",          "read Settings/AlwaysOnTop",
+      "write Settings/AlwaysOnTop=1",    "read Settings/SpdSenIcon",
+      "write Settings/SpdSenIcon=0",     "read Settings/AboutBox",
+      "write Settings/AboutBox=0",       "read Settings/StartMin",
+      "write Settings/StartMin=0",       "read Settings/ShowMinMax",
+      "write Settings/ShowMinMax=0",     "read Settings/Timer",
+      "write Settings/Timer=100",        "read Settings/AutoPolicy",
+      "write Settings/AutoPolicy=0",     "read Settings/PolicyOnAC",
+      "write Settings/PolicyOnAC=1",     "read Settings/PolicyOnBattery",
+      "write Settings/PolicyOnBattery=0"};
   EXPECT_EQ(store.log, expected);
   EXPECT_EQ(store.values.count("Advanced"), 0u);
   EXPECT_EQ(s.Advanced, 0);
   EXPECT_EQ(s.AlwaysOnTop, 1);
   EXPECT_EQ(s.Timer, 100);
+  EXPECT_EQ(s.AutoPolicy, 0);
+  EXPECT_EQ(s.PolicyOnAC, 1);
+  EXPECT_EQ(s.PolicyOnBattery, 0);
+}
+
+// The automatic policy's three switches take 0 and 1 only: anything else is healed.
+TEST(Settings, PolicySwitchesOutsideZeroAndOneAreHealed) {
+  struct Case {
+    int32_t stored;
+    int32_t autoPolicy, onAC, onBattery;
+    bool written;
+  };
+  const Case cases[] = {
+      {0, 0, 0, 0, false}, {1, 1, 1, 1, false},  {2, 0, 1, 0, true},
+      {-1, 0, 1, 0, true}, {255, 0, 1, 0, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.stored);
+    MemoryStore store;
+    store.values = {
+        {"AlwaysOnTop", 0},       {"SpdSenIcon", 0},        {"AboutBox", 0},
+        {"StartMin", 0},          {"ShowMinMax", 0},        {"Timer", 100},
+        {"AutoPolicy", c.stored}, {"PolicyOnAC", c.stored}, {"PolicyOnBattery", c.stored}};
+    settings::Settings s;
+    settings::LoadSettings(store, s);
+    EXPECT_EQ(s.AutoPolicy, c.autoPolicy);
+    EXPECT_EQ(s.PolicyOnAC, c.onAC);
+    EXPECT_EQ(s.PolicyOnBattery, c.onBattery);
+    EXPECT_EQ(store.log.size(), c.written ? 13u : 10u);
+  }
 }
 
 TEST(Settings, SentinelsAreReplacedOtherValuesKeptUnchecked) {
@@ -56,7 +91,8 @@ TEST(Settings, SentinelsAreReplacedOtherValuesKeptUnchecked) {
 TEST(Settings, NegativeTimerIsKeptAndNotRewritten) {
   MemoryStore store;
   store.values = {{"AlwaysOnTop", 0}, {"SpdSenIcon", 0}, {"AboutBox", 0},
-                  {"StartMin", 0},    {"ShowMinMax", 0}, {"Timer", -20}};
+                  {"StartMin", 0},    {"ShowMinMax", 0}, {"Timer", -20},
+                  {"AutoPolicy", 1},  {"PolicyOnAC", 0}, {"PolicyOnBattery", 1}};
   settings::Settings s;
   settings::LoadSettings(store, s);
   EXPECT_EQ(s.Timer, -20);
@@ -76,8 +112,11 @@ TEST(Settings, SaveWritesSixInOrder) {
   s.Timer = 250;
   settings::SaveSettings(store, s);
   const std::vector<std::string> expected = {
-      "write Settings/AlwaysOnTop=0", "write Settings/SpdSenIcon=1", "write Settings/AboutBox=1",
-      "write Settings/StartMin=1",    "write Settings/ShowMinMax=1", "write Settings/Timer=250"};
+      "write Settings/AlwaysOnTop=0",    "write Settings/SpdSenIcon=1",
+      "write Settings/AboutBox=1",       "write Settings/StartMin=1",
+      "write Settings/ShowMinMax=1",     "write Settings/Timer=250",
+      "write Settings/AutoPolicy=0",     "write Settings/PolicyOnAC=1",
+      "write Settings/PolicyOnBattery=0"};
   EXPECT_EQ(store.log, expected);
 }
 
@@ -92,7 +131,7 @@ TEST(Settings, OnlyTheConfirmResultWritesBack) {
   MemoryStore store;
   EXPECT_TRUE(settings::SaveSettingsAfterRun(store, s, 1));
   EXPECT_EQ(store.values["Timer"], 250);
-  EXPECT_EQ(store.log.size(), 6u);
+  EXPECT_EQ(store.log.size(), 9u);
 }
 
 // ---- The rules over any table ----

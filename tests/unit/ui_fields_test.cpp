@@ -152,6 +152,7 @@ TEST(MsvcrtFormat, EveryStringTableFormatPassesAndTakesWhatTheCodePasses) {
       {"IDS_MEGAHERTZ", "d"},
       {"IDS_VOLTS", "s"},
       {"IDS_KILOBYTES", "d"},
+      {"IDS_TOOLTIP_STEP", "d s s"},
       {"IDS_PAGE_HEADING", "s"},
       {"304", "s"},  // the last page's heading
       {"IDS_SPACE_REQUIRED", "lu"},

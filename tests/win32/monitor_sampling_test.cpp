@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "base/FormatText.h"
 #include "monitor_fixture.h"
 
 namespace monitor_test {
@@ -19,6 +20,12 @@ constexpr int LowerY = 44;
 
 class MonitorSampling : public MonitorFixture {
  protected:
+  std::string Volts(int step) const {
+    char text[32];
+    FormatVolts(text, sizeof text, dialog->steps.voltage[step]);
+    return text;
+  }
+
   // Columns [0, end) of a row have the colour, and column end does not.
   void ExpectRowUpTo(int y, int end, COLORREF colour) {
     for (int x = 0; x < end; ++x) ASSERT_EQ(Pixel(x, y), colour) << "x " << x << " y " << y;
@@ -38,15 +45,16 @@ TEST_F(MonitorSampling, SpeedIconFollowsTheStepsBand) {
     ASSERT_EQ(ShellSeen().calls.size(), before + 1);
     const ShellCall& call = ShellSeen().calls.back();
     EXPECT_EQ(call.message, static_cast<DWORD>(NIM_MODIFY));
-    EXPECT_NE(call.uFlags & NIF_ICON, 0u);
+    // The picture and the tooltip of the new step go in the same call.
+    EXPECT_EQ(call.uFlags, static_cast<UINT>(NIF_ICON | NIF_TIP));
     EXPECT_EQ(call.hIcon, SpeedIcon(bands[step]));
     EXPECT_NE(call.hIcon, nullptr);
-    // The same step again leaves the icon alone.
+    EXPECT_EQ(call.tip, "Varistep Monitor: " + std::to_string(dialog->steps.frequencyMHz[step]) +
+                            " MHz, " + Volts(step) + " V, Performance");
+    // The same step again leaves the icon and the tooltip alone.
     Ticks(2);
     EXPECT_EQ(ShellSeen().calls.size(), before + 1);
   }
-  // The tooltip is never touched by the tick.
-  EXPECT_EQ(ShellSeen().calls.back().tip, "Varistep Monitor");
 }
 
 TEST_F(MonitorSampling, SpeedIconOffKeepsTheIconItWasCreatedWith) {
@@ -57,7 +65,11 @@ TEST_F(MonitorSampling, SpeedIconOffKeepsTheIconItWasCreatedWith) {
     PinLevel(level);
     Tick();
   }
-  EXPECT_EQ(ShellCount(NIM_MODIFY, before), 0u);
+  // Each step changes the tooltip alone.
+  EXPECT_EQ(ShellCount(NIM_MODIFY, before), 10u);
+  for (size_t i = before; i < ShellSeen().calls.size(); ++i) {
+    EXPECT_EQ(ShellSeen().calls[i].uFlags, static_cast<UINT>(NIF_TIP));
+  }
   EXPECT_EQ(dialog->tray.IconData().hIcon, dialog->icon);
 }
 
@@ -293,6 +305,91 @@ TEST_F(MonitorSampling, TicksGoOnWhileTheWindowIsInTheTray) {
   EXPECT_EQ(ShellSeen().calls.back().hIcon, SpeedIcon(151));
   Tick();
   EXPECT_EQ(ShellCount(NIM_MODIFY, before), 1u);
+}
+
+// What each event does to the tooltip: the shell calls it makes and the text after it.
+TEST_F(MonitorSampling, TooltipFollowsTheStepAndThePolicyWithOneCallPerChange) {
+  settings.SpdSenIcon = 1;
+  ASSERT_TRUE(Open());
+  RunStepFiveInsideAWindow();
+  const std::string performance = "Varistep Monitor: 667 MHz, 1.300 V, Performance";
+  const std::string economy = "Varistep Monitor: 667 MHz, 1.300 V, Economy";
+  const std::string slowest = "Varistep Monitor: " + std::to_string(dialog->steps.frequencyMHz[9]) +
+                              " MHz, " + Volts(9) + " V, Economy";
+  enum Event { TickOnce, ChoosePerformance, ChooseEconomy, Slowest, Repaint, ShellRestart };
+  struct Case {
+    Event event;
+    size_t calls;     // shell calls the event makes
+    DWORD message;    // of the last one
+    UINT fields;      // of the last one
+    std::string tip;  // the record's text afterwards
+  };
+  const UINT both = NIF_ICON | NIF_TIP;
+  const Case cases[] = {
+      // Before the first tick the policy changes nothing in the tray.
+      {ChooseEconomy, 0, 0, 0, "Varistep Monitor"},
+      {ChoosePerformance, 0, 0, 0, "Varistep Monitor"},
+      {TickOnce, 1, NIM_MODIFY, both, performance},
+      {TickOnce, 0, 0, 0, performance},
+      {ChooseEconomy, 1, NIM_MODIFY, NIF_TIP, economy},
+      {ChooseEconomy, 0, 0, 0, economy},
+      {TickOnce, 0, 0, 0, economy},
+      {ChoosePerformance, 1, NIM_MODIFY, NIF_TIP, performance},
+      {ChooseEconomy, 1, NIM_MODIFY, NIF_TIP, economy},
+      {Slowest, 1, NIM_MODIFY, both, slowest},
+      // A repaint re-sends the picture at the next tick; the text is the same.
+      {Repaint, 1, NIM_MODIFY, NIF_ICON, slowest},
+      {ShellRestart, 1, NIM_ADD, NIF_MESSAGE | NIF_ICON | NIF_TIP, slowest},
+      {TickOnce, 0, 0, 0, slowest},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(static_cast<int>(&c - cases));
+    const size_t before = ShellSeen().calls.size();
+    switch (c.event) {
+      case TickOnce:
+        Tick();
+        break;
+      case ChoosePerformance:
+        Command(ID_PERFORMANCE);
+        break;
+      case ChooseEconomy:
+        Command(ID_ECONOMY);
+        break;
+      case Slowest:
+        PinLevel(0);
+        Tick();
+        break;
+      case Repaint:
+        ::RedrawWindow(Window(), nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW);
+        Tick();
+        break;
+      case ShellRestart:
+        ::SendMessageA(dialog->tray.Hwnd(), ui::TaskbarCreatedMessage(), 0, 0);
+        break;
+    }
+    ASSERT_EQ(ShellSeen().calls.size(), before + c.calls);
+    EXPECT_EQ(dialog->tray.IconData().szTip, c.tip);
+    if (c.calls == 0) continue;
+    const ShellCall& call = ShellSeen().calls.back();
+    EXPECT_EQ(call.message, c.message);
+    EXPECT_EQ(call.uFlags, c.fields);
+    EXPECT_EQ(call.tip, c.tip);
+    // Each text fits the Windows 98 shell's field with its terminator.
+    EXPECT_LT(call.tip.size(), 64u);
+  }
+  // The re-added icon shows the latest picture.
+  EXPECT_EQ(ShellSeen().calls.back().hIcon, SpeedIcon(152));
+}
+
+// Without Varistep there is no step to show: the tooltip stays the program's name.
+TEST_F(MonitorSampling, TooltipStaysTheNameWithoutVaristep) {
+  UseProfile(sim::Profile::VaristepAbsent);
+  ASSERT_TRUE(Open());
+  Boxes().clear();
+  Ticks(3);
+  Command(ID_ECONOMY);
+  EXPECT_STREQ(dialog->tray.IconData().szTip, "Varistep Monitor");
+  EXPECT_EQ(ShellCount(NIM_MODIFY), 0u);
 }
 
 TEST_F(MonitorSampling, OtherTimerIdsAreNotTicks) {

@@ -64,7 +64,7 @@ TEST_F(MonitorSettings, AdvancedKeepsBothDialogsWithASeparatorBeforeManualSelect
   ASSERT_GE(position, 1);
   EXPECT_TRUE(IsSeparator(mode, position - 1));
   EXPECT_EQ(ItemText(mode, static_cast<UINT>(position)), "Manual &Selection...");
-  EXPECT_EQ(::GetMenuItemCount(mode), 4);
+  EXPECT_EQ(::GetMenuItemCount(mode), 5);
 }
 
 TEST_F(MonitorSettings, AdvancedOffRemovesCpuInformationAndManualSelection) {
@@ -76,7 +76,8 @@ TEST_F(MonitorSettings, AdvancedOffRemovesCpuInformationAndManualSelection) {
   int position = -1;
   HMENU mode = FindCommand(Popup(), ID_PERFORMANCE, &position);
   ASSERT_NE(mode, nullptr);
-  EXPECT_EQ(::GetMenuItemCount(mode), 2);
+  EXPECT_EQ(::GetMenuItemCount(mode), 3);
+  EXPECT_NE(FindCommand(Popup(), ID_AUTO_POLICY), nullptr);
   EXPECT_NE(FindCommand(Popup(), ID_PROPERTIES), nullptr);
   EXPECT_NE(FindCommand(Popup(), ID_CLOSE), nullptr);
 }
@@ -134,7 +135,7 @@ TEST_F(MonitorSettings, FirstStartWritesEveryDefaultBeforeTheWindowAndNeverAdvan
 
 TEST_F(MonitorSettings, EnterWritesTheSixSettingsBackEscapeWritesNothing) {
   store.values = {{"AlwaysOnTop", 0}, {"SpdSenIcon", 1}, {"AboutBox", 0}, {"StartMin", 0},
-                  {"ShowMinMax", 1},  {"Timer", 250},    {"Advanced", 7}};
+                  {"ShowMinMax", 1},  {"Timer", 250},    {"Advanced", 7}, {"AutoPolicy", 0}, {"PolicyOnAC", 1}, {"PolicyOnBattery", 0}};
   EXPECT_EQ(RunEndingWith(WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED)), 0);
   EXPECT_TRUE(store.writes.empty());
 
@@ -148,7 +149,7 @@ TEST_F(MonitorSettings, EnterWritesTheSixSettingsBackEscapeWritesNothing) {
 
 TEST_F(MonitorSettings, EscapeKeyAndCloseCommandEndTheRunAsCancelAndOk) {
   store.values = {{"AlwaysOnTop", 1}, {"SpdSenIcon", 0}, {"AboutBox", 0},
-                  {"StartMin", 0},    {"ShowMinMax", 0}, {"Timer", QuietTimer}};
+                  {"StartMin", 0},    {"ShowMinMax", 0}, {"Timer", QuietTimer}, {"AutoPolicy", 0}, {"PolicyOnAC", 1}, {"PolicyOnBattery", 0}};
   EXPECT_EQ(RunEndingWith(WM_KEYDOWN, VK_ESCAPE), 0);
   EXPECT_TRUE(store.writes.empty());
   EXPECT_EQ(RunEndingWith(WM_COMMAND, ID_CLOSE), 0);
@@ -157,7 +158,7 @@ TEST_F(MonitorSettings, EscapeKeyAndCloseCommandEndTheRunAsCancelAndOk) {
 
 TEST_F(MonitorSettings, SetUpFailureEndsTheRunWithStatusOneAndWritesNothingBack) {
   store.values = {{"AlwaysOnTop", 1}, {"SpdSenIcon", 0}, {"AboutBox", 0},
-                  {"StartMin", 0},    {"ShowMinMax", 0}, {"Timer", QuietTimer}};
+                  {"StartMin", 0},    {"ShowMinMax", 0}, {"Timer", QuietTimer}, {"AutoPolicy", 0}, {"PolicyOnAC", 1}, {"PolicyOnBattery", 0}};
   UseProfile(sim::Profile::WrongVendor);
   HWND window = nullptr;
   Seen().onMonitor = [&](ui::Dialog& monitor) { window = monitor.Hwnd(); };
@@ -183,7 +184,7 @@ void CALLBACK CancelRun(HWND, UINT, UINT_PTR id, DWORD) {
 
 TEST_F(MonitorSettings, StartMinStaysHiddenThroughTheModalRun) {
   store.values = {{"AlwaysOnTop", 1}, {"SpdSenIcon", 0}, {"AboutBox", 0},
-                  {"StartMin", 1},    {"ShowMinMax", 0}, {"Timer", QuietTimer}};
+                  {"StartMin", 1},    {"ShowMinMax", 0}, {"Timer", QuietTimer}, {"AutoPolicy", 0}, {"PolicyOnAC", 1}, {"PolicyOnBattery", 0}};
   g_runWindow = nullptr;
   g_visibleWhenEnding = true;
   Seen().onMonitor = [](ui::Dialog& monitor) {

@@ -46,7 +46,8 @@ class ReliabilityFaults : public MonitorFixture {
   void ResetStore() {
     store = MemoryStore();
     store.values = {{"AlwaysOnTop", 0}, {"SpdSenIcon", 0},     {"AboutBox", 0}, {"StartMin", 0},
-                    {"ShowMinMax", 0},  {"Timer", QuietTimer}, {"Advanced", 1}};
+                    {"ShowMinMax", 0},  {"Timer", QuietTimer}, {"Advanced", 1}, {"AutoPolicy", 0},
+                    {"PolicyOnAC", 1},  {"PolicyOnBattery", 0}};
   }
 
   void Fresh(const ProfileCase& profile) {
@@ -391,7 +392,8 @@ TEST_F(ReliabilityFaults, RestartedShellGetsTheLatestSpeedIcon) {
   }
   ASSERT_EQ(adds.size(), 2u);
   EXPECT_EQ(adds[1].hIcon, lastShown);
-  EXPECT_EQ(adds[1].tip, "Varistep Monitor");
+  // And the latest text: the slowest step of the default profile.
+  EXPECT_EQ(adds[1].tip, "Varistep Monitor: 400 MHz, 0.975 V, Performance");
   // The new shell's icon is taken away at the end like the first one was.
   EXPECT_EQ(ShellSeen().calls.back().message, static_cast<DWORD>(NIM_DELETE));
 }

@@ -161,9 +161,12 @@ TEST_F(SystemTrayTest, BasicMenuRemovesCpuInformationAndManualSelection) {
   EXPECT_EQ(::GetMenuItemID(popup, 3), static_cast<UINT>(ID_PROPERTIES));
   HMENU modes = ::GetSubMenu(popup, 2);
   ASSERT_NE(modes, nullptr);
-  ASSERT_EQ(::GetMenuItemCount(modes), 2);
+  // The automatic policy stays whatever Advanced says.
+  ASSERT_EQ(::GetMenuItemCount(modes), 3);
   EXPECT_EQ(ItemText(modes, 0, MF_BYPOSITION), "Per&formance");
   EXPECT_EQ(ItemText(modes, 1, MF_BYPOSITION), "&Economy");
+  EXPECT_EQ(ItemText(modes, 2, MF_BYPOSITION), "&Automatic (AC / Battery)");
+  EXPECT_EQ(::GetMenuItemID(modes, 2), static_cast<UINT>(ID_AUTO_POLICY));
   EXPECT_EQ(::GetMenuState(popup, ID_CPU_INFORMATION, MF_BYCOMMAND), static_cast<UINT>(-1));
 }
 
@@ -176,12 +179,13 @@ TEST_F(SystemTrayTest, AdvancedMenuGetsSeparatorBeforeManualSelection) {
   EXPECT_EQ(::GetMenuItemCount(popup), 9);
   HMENU modes = ::GetSubMenu(popup, 2);
   ASSERT_NE(modes, nullptr);
-  ASSERT_EQ(::GetMenuItemCount(modes), 4);
+  ASSERT_EQ(::GetMenuItemCount(modes), 5);
   EXPECT_EQ(::GetMenuItemID(modes, 0), static_cast<UINT>(ID_PERFORMANCE));
   EXPECT_EQ(::GetMenuItemID(modes, 1), static_cast<UINT>(ID_ECONOMY));
-  EXPECT_NE(::GetMenuState(modes, 2, MF_BYPOSITION) & MF_SEPARATOR, 0u);
-  EXPECT_EQ(::GetMenuItemID(modes, 3), static_cast<UINT>(ID_MANUAL_SELECTION));
-  EXPECT_EQ(ItemText(modes, 3, MF_BYPOSITION), "Manual &Selection...");
+  EXPECT_EQ(::GetMenuItemID(modes, 2), static_cast<UINT>(ID_AUTO_POLICY));
+  EXPECT_NE(::GetMenuState(modes, 3, MF_BYPOSITION) & MF_SEPARATOR, 0u);
+  EXPECT_EQ(::GetMenuItemID(modes, 4), static_cast<UINT>(ID_MANUAL_SELECTION));
+  EXPECT_EQ(ItemText(modes, 4, MF_BYPOSITION), "Manual &Selection...");
   EXPECT_EQ(ItemText(popup, ID_CPU_INFORMATION, MF_BYCOMMAND), "CPU &Information...");
 }
 
