@@ -134,7 +134,6 @@ class MonitorDialog : public ui::Dialog {
   void MarkPolicy(bool performance);
   // The Performance/Economy command's request; a refusal shows its box. False when refused.
   bool WritePolicy(bool performance);
-  void SaveValue(const char* name, int32_t value);
   // Greys the command's own tray item while its dialog runs, so the nested loop cannot start it
   // a second time.
   template <typename Run>

@@ -158,10 +158,10 @@ INT_PTR MonitorDialog::OnPolicy(WPARAM command, LPARAM) {
     const PowerSource source = CurrentSource();
     if (source == PowerSource::Mains) {
       app->PolicyOnAC = performance ? 1 : 0;
-      SaveValue("PolicyOnAC", app->PolicyOnAC);
+      settings::SaveSetting(*store_, *app, &settings::Settings::PolicyOnAC);
     } else if (source == PowerSource::Battery) {
       app->PolicyOnBattery = performance ? 1 : 0;
-      SaveValue("PolicyOnBattery", app->PolicyOnBattery);
+      settings::SaveSetting(*store_, *app, &settings::Settings::PolicyOnBattery);
     }
   }
   MarkPolicy(performance);
@@ -172,7 +172,7 @@ INT_PTR MonitorDialog::OnPolicy(WPARAM command, LPARAM) {
 INT_PTR MonitorDialog::OnAutoPolicy(WPARAM, LPARAM) {
   app->AutoPolicy = app->AutoPolicy != 0 ? 0 : 1;
   // Belongs to no dialog: kept at once, whatever ends the run.
-  SaveValue("AutoPolicy", app->AutoPolicy);
+  settings::SaveSetting(*store_, *app, &settings::Settings::AutoPolicy);
   ShowAutoItem();
   if (app->AutoPolicy != 0) FollowPowerSource();
   return TRUE;
@@ -196,10 +196,6 @@ bool MonitorDialog::WritePolicy(bool performance) {
   ui::AppMessageBox(&platform_.shell, IDS_REQUEST_REFUSED, MB_OK);
   policyBoxOpen_ = false;
   return false;
-}
-
-void MonitorDialog::SaveValue(const char* name, int32_t value) {
-  store_->WriteInt(settings::SettingsSection, name, value);
 }
 
 PowerSource MonitorDialog::CurrentSource(bool* canFollow) {

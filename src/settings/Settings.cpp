@@ -12,6 +12,10 @@ void SaveSettings(SettingsStore& store, const Settings& values) {
   Save(store, values, Values);
 }
 
+void SaveSetting(SettingsStore& store, const Settings& values, int32_t Settings::*member) {
+  SaveOne(store, values, member, Values);
+}
+
 bool SaveSettingsAfterRun(SettingsStore& store, const Settings& values, intptr_t runResult) {
   return SaveAfterRun(store, values, runResult, Values);
 }

@@ -86,6 +86,16 @@ void Save(SettingsStore& store, const Model& model, const Table& table) {
   }
 }
 
+// Writes the one value of `table` that `member` holds, as Save would.
+template <class Model, class Table>
+void SaveOne(SettingsStore& store, const Model& model, int32_t Model::*member, const Table& table) {
+  for (const Value<Model>& value : table) {
+    if (value.member == member && value.owned) {
+      store.WriteInt(SettingsSection, value.name, model.*member);
+    }
+  }
+}
+
 // The end of a run: only the confirm result (IDOK, 1) writes the settings back. Returns whether
 // it wrote.
 template <class Model, class Table>
@@ -100,6 +110,8 @@ bool SaveAfterRun(SettingsStore& store, const Model& model, intptr_t runResult,
 // The program's settings over `Values`.
 void LoadSettings(SettingsStore& store, Settings& values);
 void SaveSettings(SettingsStore& store, const Settings& values);
+// One value at once, for a switch that belongs to no dialog's OK.
+void SaveSetting(SettingsStore& store, const Settings& values, int32_t Settings::*member);
 bool SaveSettingsAfterRun(SettingsStore& store, const Settings& values, intptr_t runResult);
 
 }  // namespace settings

@@ -207,6 +207,17 @@ void CheckLoadHealSave(const Table& table, const std::map<std::string, int32_t>&
                          std::to_string(model.*v.member));
   }
   EXPECT_EQ(store.log, expected);
+
+  // One value saved on its own writes that value alone, and only when the program owns it.
+  for (const auto& v : table) {
+    store.log.clear();
+    settings::SaveOne(store, model, v.member, table);
+    expected.clear();
+    if (v.owned)
+      expected.push_back(std::string("write Settings/") + v.name + "=" +
+                         std::to_string(model.*v.member));
+    EXPECT_EQ(store.log, expected) << v.name;
+  }
 }
 
 // Stored states every row meets: absent, its sentinel, its default, each bound and just past it.
