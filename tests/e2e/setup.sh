@@ -198,12 +198,12 @@ stop_all
 printf x >>"$unix_folder/VaristepMonitor.exe"
 restamp VaristepMonitor.exe
 old_stamp=$(uninstall_value VaristepMonitor.exe)
-cp "$unix_folder/VaristepMonitor.exe" "$SHOTS/$tag-old-monitor.exe"
+cp "$unix_folder/VaristepMonitor.exe" "$SHOTS/$tag-old-monitor.bin"
 chmod a-w "$unix_folder/readme.htm"
 wine "$SETUP" /S "/D=$folder" >/dev/null 2>&1
 status=$?
 check "$mode: an upgrade that cannot replace a file fails and replaces none" \
-  '[ $status = 2 ] && cmp -s "$unix_folder/VaristepMonitor.exe" "$SHOTS/$tag-old-monitor.exe"'
+  '[ $status = 2 ] && cmp -s "$unix_folder/VaristepMonitor.exe" "$SHOTS/$tag-old-monitor.bin"'
 chmod u+w "$unix_folder/readme.htm"
 # A swap that fails half-way (a folder holds readme.htm's backup name) puts back the files it
 # had swapped, and the entry keeps their stamps.
@@ -211,7 +211,7 @@ mkdir -p "$unix_folder/readme.htm.old/x"
 wine "$SETUP" /S "/D=$folder" >/dev/null 2>&1
 status=$?
 check "$mode: an upgrade whose swap fails half-way puts the old files back, their stamps kept" \
-  '[ $status = 2 ] && cmp -s "$unix_folder/VaristepMonitor.exe" "$SHOTS/$tag-old-monitor.exe" &&
+  '[ $status = 2 ] && cmp -s "$unix_folder/VaristepMonitor.exe" "$SHOTS/$tag-old-monitor.bin" &&
    [ "$(uninstall_value VaristepMonitor.exe)" = "$old_stamp" ] &&
    [ "$(ls "$unix_folder" | tr "\n" " ")" = "VaristepDemo.exe VaristepMonitor.exe readme.htm readme.htm.old uninstall.exe " ]'
 rm -rf "$unix_folder/readme.htm.old"
