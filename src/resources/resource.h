@@ -13,6 +13,7 @@
 #define IDD_CPUINFO 135
 #define IDD_PROPERTIES 137
 #define IDD_MANUALSELECTION 153
+#define IDD_STEP_STATISTICS 161
 
 // Strings: the two texts of the first tray-menu item
 #define IDS_SHOW_MONITOR 103
@@ -47,6 +48,22 @@
 #define IDS_KILOBYTES 226
 // The tooltip once a step is shown
 #define IDS_TOOLTIP_STEP 227
+// Step Statistics: its columns and cells, the figures below the list, the saved history
+#define IDS_STATISTICS_CAPTION 228
+#define IDS_COLUMN_TIME 229
+#define IDS_COLUMN_SHARE 230
+#define IDS_CELL_MEGAHERTZ 231
+#define IDS_CELL_VOLTS 232
+#define IDS_STEP_CHANGES 233
+#define IDS_AVERAGE 234
+#define IDS_SINCE 235
+#define IDS_SOURCE_AC 236
+#define IDS_SOURCE_BATTERY 237
+#define IDS_SOURCE_UNKNOWN 238
+#define IDS_CSV_HEADER 239
+#define IDS_SAVE_NAME 240
+#define IDS_SAVE_FILTER 241
+#define IDS_SAVE_FAILED 242
 
 // Icons: the application icon and the eight speed icons (145 = innermost turn green ... 151 = all
 // green; 152 = all yellow, the same picture as 128)
@@ -75,6 +92,7 @@
 #define ID_MANUAL_SELECTION 32779
 #define ID_CPU_INFORMATION 32780
 #define ID_AUTO_POLICY 32781
+#define ID_STEP_STATISTICS 32782
 
 // Monitor window
 #define IDC_CHART 1038
@@ -109,3 +127,11 @@
 #define IDC_MIN_COMBO 1027
 #define IDC_LOCK_MAX 1029
 #define IDC_LOCK_MIN 1030
+
+// Step Statistics
+#define IDC_STATISTICS_LIST 1100
+#define IDC_STEP_CHANGES 1101
+#define IDC_AVERAGE 1102
+#define IDC_SINCE 1103
+#define IDC_STATISTICS_RESET 1104
+#define IDC_STATISTICS_SAVE 1105
