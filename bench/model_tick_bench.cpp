@@ -1,5 +1,6 @@
 // The chart model's share of one sampling tick: BeginTick, PlaceLimits, PointsToDraw and EndTick,
-// with the ten-step table of the simulated processor. Every allocation made while the ticks run
+// with the ten-step table of the simulated processor, without and with the count of time at each
+// step that the window adds to every tick. Every allocation made while the ticks run
 // is counted (operator new, and malloc itself where glibc lets the program replace it), so the
 // figure covers what the label formatting might allocate behind the program's back.
 #include <benchmark/benchmark.h>
@@ -12,6 +13,7 @@
 #include <new>
 #include <vector>
 
+#include "dialogs/StepStatistics.h"
 #include "monitor/ChartModel.h"
 #include "sim/SimProcessor.h"
 
@@ -113,8 +115,13 @@ StepTable SimTable() {
 
 // One tick as the window runs it, minus the drawing. `changeEvery` ticks share one frequency
 // (0: the frequency never changes); the limits are read every tick, as with ShowMinMax on.
-void ModelTick(benchmark::State& state, int changeEvery, monitor::ViewMode view) {
+// `counted`: the step is also counted as the window counts it, each change recorded.
+void ModelTick(benchmark::State& state, int changeEvery, monitor::ViewMode view, bool counted) {
   StepTable steps = SimTable();
+  // Its history is too large for a benchmark thread's stack.
+  static dialogs::StepStatistics statistics;
+  statistics.Reset(0, {2026, 12, 13, 16, 0, 0});
+  uint32_t now = 0;
   monitor::ChartModel model;
   model.SetUp({0, 0, 163, 52}, steps);
   // The monitor's string-table formats, which the window hands in.
@@ -138,6 +145,18 @@ void ModelTick(benchmark::State& state, int changeEvery, monitor::ViewMode view)
     benchmark::DoNotOptimize(points);
     benchmark::DoNotOptimize(model.chartLabel);
     model.EndTick();
+    if (counted) {
+      const int32_t shown = model.currentStep;
+      const int step = steps.Contains(shown) && steps.frequencyMHz[shown] == frequencies[phase]
+                           ? shown
+                           : dialogs::NoStep;
+      now += 100;
+      if (statistics.Tick(now, step)) {
+        statistics.Record(
+            {{2026, 12, 13, 16, 0, 0}, static_cast<uint8_t>(step), false, PowerSource::Mains});
+      }
+      benchmark::DoNotOptimize(statistics);
+    }
     labels += start.label ? 1u : 0u;
     ++tick;
   }
@@ -161,9 +180,11 @@ double MaxOf(const std::vector<double>& v) {
   return m;
 }
 
-void Register(const char* name, int changeEvery, monitor::ViewMode view) {
-  benchmark::RegisterBenchmark(
-      name, [changeEvery, view](benchmark::State& state) { ModelTick(state, changeEvery, view); })
+void Register(const char* name, int changeEvery, monitor::ViewMode view, bool counted) {
+  benchmark::RegisterBenchmark(name,
+                               [changeEvery, view, counted](benchmark::State& state) {
+                                 ModelTick(state, changeEvery, view, counted);
+                               })
       ->ComputeStatistics("min", MinOf)
       ->ComputeStatistics("max", MaxOf);
 }
@@ -207,10 +228,14 @@ int main(int argc, char** argv) {
 
   // Steady: the frequency holds, as between load changes. Typical: a new label every tenth tick.
   // Every tick: the worst case, a label formatted on every tick.
-  Register("model_tick/steady", 0, monitor::FramedView);
-  Register("model_tick/change_every_10", 10, monitor::FramedView);
-  Register("model_tick/change_every_tick", 1, monitor::FramedView);
-  Register("model_tick/strip_change_every_tick", 1, monitor::StripView);
+  // Each once as the chart alone and once with the step counted.
+  Register("model_tick/steady", 0, monitor::FramedView, false);
+  Register("model_tick/change_every_10", 10, monitor::FramedView, false);
+  Register("model_tick/change_every_tick", 1, monitor::FramedView, false);
+  Register("model_tick/strip_change_every_tick", 1, monitor::StripView, false);
+  Register("model_tick/steady_counted", 0, monitor::FramedView, true);
+  Register("model_tick/change_every_10_counted", 10, monitor::FramedView, true);
+  Register("model_tick/change_every_tick_counted", 1, monitor::FramedView, true);
 
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 2;
