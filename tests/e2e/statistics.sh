@@ -1,0 +1,371 @@
+#!/usr/bin/env bash
+# Step Statistics as a user meets it: opened from the tray menu while the host's load moves the
+# processor, it lists every step with the time spent there, shares that add up to 100%, and the
+# number of step changes; Reset starts the counting again, Save writes the history as CSV, and a
+# file that cannot be replaced gives a box that names it and leaves the folder as it was.
+source "$(dirname "$0")/lib.sh"
+stop_all
+clear_settings $APP
+# Without CPU Information in the tray menu: Show, a separator, the mode submenu, then Step
+# Statistics and Properties.
+set_setting $APP Advanced 0
+STATS_ITEM="2 1"
+PROPERTIES_ITEM="3 1"
+STATS="Step Statistics"
+LIST=$(rid IDC_STATISTICS_LIST)
+CHANGES=$(rid IDC_STEP_CHANGES)
+AVERAGE=$(rid IDC_AVERAGE)
+SINCE=$(rid IDC_SINCE)
+RESET=$(rid IDC_STATISTICS_RESET)
+SAVE=$(rid IDC_STATISTICS_SAVE)
+IDCANCEL=2 # Windows' own
+TICK_MS=100 # the default sampling interval
+# The saved files go to a folder of their own, named to the program as Wine maps it (Z: is /).
+csv_dir="$SHOTS/statistics"
+rm -rf "$csv_dir"
+mkdir -p "$csv_dir"
+win_path() { echo "Z:${1//\//\\}"; }
+target="$csv_dir/Varistep history.csv"
+
+now_ms() { echo $(($(date +%s%N) / 1000000)); }
+
+# ---- What the dialog shows ----
+cells() { probe cells "$STATS" "$LIST"; }
+changes() { control_text "$STATS" "$CHANGES" | sed -n 's/^Step changes: \([0-9][0-9]*\)$/\1/p'; }
+average() { control_text "$STATS" "$AVERAGE" | sed -n 's/^Average: \([0-9][0-9]*\) MHz$/\1/p'; }
+# Every row as "<MHz> <volts> <h:mm:ss> <share>", or nothing when a cell is not in its format.
+rows() {
+  cells | awk -F'\t' '
+    $1 !~ /^[0-9]+ MHz$/ || $2 !~ /^[0-9]\.[0-9][0-9][0-9] V$/ ||
+      $3 !~ /^[0-9]+:[0-5][0-9]:[0-5][0-9]$/ || $4 !~ /^[0-9]+\.[0-9]%$/ { bad = 1 }
+    { sub(/ MHz$/, "", $1); sub(/ V$/, "", $2); sub(/%$/, "", $4); line[NR] = $1 " " $2 " " $3 " " $4 }
+    END { if (!bad) for (i = 1; i <= NR; i++) print line[i] }'
+}
+seconds_of() { awk -F: '{ print $1 * 3600 + $2 * 60 + $3 }' <<<"$1"; }
+time_sum() { rows | awk '{ split($3, t, ":"); s += t[1] * 3600 + t[2] * 60 + t[3] } END { print s + 0 }'; }
+# Ten rows in their formats, fastest first.
+rows_listed() {
+  local listed
+  listed=$(rows)
+  [ "$(grep -c . <<<"$listed")" = 10 ] &&
+    awk 'NR > 1 && $1 >= last { exit 1 } { last = $1 }' <<<"$listed"
+}
+
+# The figures just after Reset: no time, at most the first tick's change, and a later "Since".
+zeroed() {
+  local c
+  c=$(changes)
+  [ -n "$c" ] && [ "$c" -le 1 ] && [ "$(time_sum)" = 0 ] && rows_listed
+}
+
+# The times add up to the time sampled since Reset. Reset came between $reset_start and
+# $reset_end; the figures follow the ticks at most once a second, so what is shown may be one
+# second and a tick old, and the first tick after Reset may credit up to a tick from before it.
+# Each h:mm:ss cell drops or rounds its fraction of a second: a second a step that has a share;
+# a step shown with 0.0% had less than a thousandth of the time. What it compared goes to
+# statistics-times.txt.
+times_add_up() {
+  local before listed after
+  before=$(now_ms)
+  listed=$(rows)
+  after=$(now_ms)
+  [ -n "$listed" ] || return 1
+  awk -v out="$SHOTS/statistics-times.txt" -v lo="$((before - reset_end - 1000 - 2 * TICK_MS))" \
+    -v hi="$((after - reset_start + TICK_MS))" '
+    { split($3, t, ":"); s += (t[1] * 3600 + t[2] * 60 + t[3]) * 1000; if ($4 > 0) n++ }
+    END {
+      slack = n * 1000 + 10 * hi / 1000
+      printf "times add up to %d ms; sampled between %d and %d ms; %d steps with a share\n", s, lo, hi, n >out
+      exit !(s >= lo - slack && s <= hi + slack)
+    }' <<<"$listed"
+}
+shares_sum() { rows | awk '{ s += $4 } END { printf "%.1f\n", s }'; }
+# The average lies between the slowest and the fastest step that has a share, and is their mean
+# weighted by the shares, within the shares' rounding of a tenth of a percent a step.
+average_fits() {
+  local listed a
+  listed=$(rows)
+  a=$(average)
+  [ -n "$listed" ] && [ -n "$a" ] || return 1
+  awk -v a="$a" '
+    $4 > 0 { w += $1 * $4 / 100; if (!lo || $1 < lo) lo = $1; if ($1 > hi) hi = $1 }
+    { slack += $1 / 1000 }
+    END {
+      printf "average %d MHz; weighted by the shares %.1f MHz\n", a, w
+      exit !(a >= lo && a <= hi && a - w <= slack + 1 && w - a <= slack + 1)
+    }' <<<"$listed"
+}
+
+# ---- The tray item ----
+# The row of an item of the open popup menu, placed as menu_pick places it, as a geometry
+# "<width>x<height>+<left>+<top>": item_row <items> <separators>
+item_row() {
+  local rect l t r b
+  rect=$(probe list | awk '/class="#32768"/ && /visible=1/ { sub(/.*rect=/, ""); sub(/ .*/, ""); print; exit }')
+  [ -n "$rect" ] || return 1
+  IFS=, read -r l t r _ <<<"$rect"
+  echo "$((r - l - 6))x17+$((l + 3))+$((t + 3 + $1 * 17 + $2 * 9))"
+}
+# An enabled item's text is black, a greyed one's grey: the black pixels in an item's row.
+item_black() {  # item_black <shot> <items> <separators>
+  local row
+  row=$(item_row "$2" "$3") && shot "$1" || return 1
+  /usr/bin/convert "$SHOTS/$1.png" -crop "$row" +repage -format %c histogram:info:- |
+    awk '/#000000/ { n += $1 } END { print n + 0 }'
+}
+# The tray menu opened, Step Statistics greyed (1) or enabled (0) with Properties enabled below
+# it, and the menu closed again with Escape.
+item_greyed() {  # item_greyed <0|1> <shot>
+  local stats properties
+  tray_menu || return 1
+  # shellcheck disable=SC2086 # an item's place is two numbers
+  stats=$(item_black "$2" $STATS_ITEM)
+  # shellcheck disable=SC2086
+  properties=$(item_black "$2" $PROPERTIES_ITEM)
+  echo "black pixels: Step Statistics $stats, Properties $properties"
+  key Escape
+  within 10 menu_closed || return 1
+  [ "$properties" -gt 20 ] || return 1
+  if [ "$1" = 1 ]; then [ "$stats" = 0 ]; else [ "$stats" -gt 20 ]; fi
+}
+# A click on the greyed item leaves the menu open and sends nothing: once the menu is closed with
+# Escape and opened again (the window handles both after any command the click sent), one dialog
+# is open still.
+greyed_click_ignored() {
+  local row w h x y
+  tray_menu || return 1
+  # shellcheck disable=SC2086
+  row=$(item_row $STATS_ITEM) || return 1
+  IFS=x+ read -r w h x y <<<"$row"
+  xdotool mousemove $((x + w / 2)) $((y + h / 2)) click 1
+  menu_open || return 1
+  key Escape
+  within 10 menu_closed && tray_menu || return 1
+  key Escape
+  within 10 menu_closed &&
+    [ "$(probe list | grep -c "^window .*title=\"$STATS\" visible=1")" = 1 ]
+}
+monitor_enabled() {  # monitor_enabled <0|1>
+  probe list | grep -q "class=\"#32770\" title=\"Varistep Monitor\" visible=1 topmost=[01] enabled=$1"
+}
+open_from_tray() {
+  tray_menu || return 1
+  # shellcheck disable=SC2086
+  menu_pick $STATS_ITEM || return 1
+  probe wait "$STATS" 5000
+}
+
+
+# ---- Save As ----
+# The system's Save As dialog: its file name field (the Explorer-style dialog's combo box, whose
+# edit box carries the same id) and type list, and the box that asks before a file is replaced
+# (its caption differs between systems: it is found by its text).
+FILE_NAME=1148
+FILE_TYPE=1136
+replace_prompt() {
+  probe list | awk '
+    index($0, "window ") == 1 { title = ""; if (index($0, "visible=1")) { title = $0; sub(/.* title="/, "", title); sub(/" visible=.*/, "", title) } next }
+    title != "" && /text="[^"]*already exists/ { print title; exit }'
+}
+prompt_or_closed() { [ -n "$(replace_prompt)" ] || probe gone "Save As" 0; }
+# Types <path> into the open Save As dialog's file name field and presses Enter, answering Yes
+# when asked to replace the file. True once the Save As dialog has closed.
+save_as() {  # save_as <windows path>
+  local prompt
+  probe wait "Save As" 15000 || return 1
+  click_control "Save As" $FILE_NAME || return 1
+  probe focus "Save As" 0 5000 || return 1
+  # Ctrl+A selects nothing in this edit box under Wine: the text is selected from its end.
+  key End shift+Home
+  xdotool type --delay 40 "$1"
+  within 5 field_is "Save As" $FILE_NAME "$1" || return 1
+  key Return
+  within 10 prompt_or_closed || return 1
+  prompt=$(replace_prompt)
+  if [ -n "$prompt" ]; then
+    probe focus "$prompt" 0 5000 || return 1
+    key Return
+  fi
+  probe gone "Save As" 10000
+}
+# "&Save..." clicked and <file> saved through the Save As dialog: true once the dialog has closed
+# and the file's contents changed from what they were.
+save_history() {  # save_history <file>
+  local old
+  old=$(cksum <"$1" 2>/dev/null)
+  click_control "$STATS" "$SAVE" || return 1
+  save_as "$(win_path "$1")" || return 1
+  within 10 changed_from "$1" "$old"
+}
+changed_from() { [ -f "$1" ] && [ "$(cksum <"$1")" != "$2" ]; }
+
+# ---- The CSV ----
+HEADER='Time,Frequency (MHz),Voltage (V),Policy,Power source'
+csv_rows() { tail -n +2 "$1" | grep -c .; }
+# The header, then rows in the format, oldest first; every line ends in CR LF.
+csv_well_formed() {
+  [ "$(head -n 1 "$1")" = "$HEADER"$'\r' ] || { echo "header: $(head -n 1 "$1" | od -c | head -n 3)"; return 1; }
+  [ "$(tail -c 2 "$1" | od -An -c | tr -d ' ')" = '\r\n' ] || { echo "the file does not end in CR LF"; return 1; }
+  tail -n +2 "$1" | awk '
+    !/^[0-9][0-9][0-9][0-9]-[01][0-9]-[0-3][0-9] [0-2][0-9]:[0-5][0-9]:[0-5][0-9],[0-9]+,[0-9]\.[0-9][0-9][0-9],(Performance|Economy),(AC|Battery|Unknown)\r$/ {
+      print "row " NR ": " $0; exit 1 }
+    substr($0, 1, 19) < last { print "row " NR " is older than the one before it"; exit 1 }
+    { last = substr($0, 1, 19) }'
+}
+# Every row's frequency and voltage is one of the dialog's steps.
+csv_steps_listed() {  # csv_steps_listed <file> <rows shown>
+  local steps
+  steps=$(awk '{ print $1 "," $2 }' <<<"$2")
+  tail -n +2 "$1" | tr -d '\r' | cut -d, -f2,3 | sort -u | while read -r step; do
+    grep -qxF "$step" <<<"$steps" || { echo "step $step is not in the list"; exit 1; }
+  done
+}
+# Saves <file> until the count shown before and after the save match: the rows must then match
+# it too. The history follows the ticks, the dialog at most once a second: the count is read
+# again once the dialog shows a time two seconds on from the save. Prints the three numbers.
+save_counted() {  # save_counted <file>
+  local attempt before after written shown
+  for attempt in 1 2 3; do
+    before=$(changes)
+    save_history "$1" || { echo "attempt $attempt: saving failed"; continue; }
+    shown=$(time_sum)
+    within 10 time_on "$((shown + 2))"
+    after=$(changes)
+    written=$(csv_rows "$1")
+    echo "attempt $attempt: $before step changes shown before saving, $written rows written, $after shown after"
+    [ "$before" = "$after" ] && break
+  done
+  [ -n "$before" ] && [ "$before" = "$written" ] && [ "$written" = "$after" ]
+}
+time_on() { [ "$(time_sum)" -ge "$1" ]; }
+
+# ---- Load: one processor busy takes the processor to its top step (see load.sh) ----
+busy=""
+busy_start() {
+  taskset -c 0 timeout 120 bash -c 'while :; do :; done' &
+  busy=$!
+}
+busy_stop() {
+  [ -n "$busy" ] && kill "$busy" 2>/dev/null && wait "$busy" 2>/dev/null
+  busy=""
+}
+trap 'busy_stop; stop_all "vs_probe\.exe"' EXIT
+top_seconds() { seconds_of "$(rows | head -n 1 | awk '{ print $3 }')"; }
+
+
+# ---- Conditions ----
+count_at_least() { local c; c=$(changes); [ -n "$c" ] && [ "$c" -ge "$1" ]; }
+top_seconds_at_least() { [ "$(seconds_of "$(rows | head -n 1 | awk '{ print $3 }')")" -ge "$1" ]; }
+top_has_share() { local s; s=$(rows | head -n 1 | awk '{ print $4 }'); [ -n "$s" ] && [ "$s" != 0.0 ]; }
+since_shown() { control_text "$STATS" "$SINCE" | grep -q '^Since: .*[0-9]'; }
+shares_add_up() { awk -v s="$(shares_sum)" 'BEGIN { exit !(s >= 99.9 && s <= 100.1) }'; }
+failed_box() { probe list | grep -qF "text=\"The history could not be saved as $(win_path "$target").|"; }
+failed_box_captioned() {
+  probe list | grep -B6 -F 'text="The history could not be saved' | grep '^window ' | tail -n 1 |
+    grep -qF "title=\"$STATS\" visible=1"
+}
+no_failed_box() { ! failed_box; }
+folder_as_before() { [ "$(ls -A "$csv_dir")" = "$(cat "$SHOTS/statistics-folder-before.txt")" ]; }
+
+# ======== The dialog opens from the tray menu ========
+start_app
+check "the window appears" 'probe wait "Varistep Monitor" 15000'
+check "the tray item is enabled before the dialog opens" 'item_greyed 0 statistics-menu-before'
+check "Step Statistics opens from the tray menu" open_from_tray
+check "it lists one row per step, fastest first, in the columns' formats" 'within 5 rows_listed'
+shot statistics-open
+check "it counts at least the first tick's change" 'within 5 count_at_least 1'
+check "it says since when it counts" 'within 5 since_shown'
+check "it is modal to the monitor window" 'within 5 monitor_enabled 0'
+check "its tray item is greyed while it is open" 'item_greyed 1 statistics-menu-open'
+check "a click on the greyed item opens nothing" greyed_click_ignored
+
+# ======== Reset, then a known load: busy, then idle ========
+since_start=$(control_text "$STATS" "$SINCE")
+reset_start=$(now_ms)
+click_control "$STATS" "$RESET"
+check "&Reset zeroes the times and the count" 'within 5 zeroed'
+reset_end=$(now_ms)
+shot statistics-reset
+busy_start
+check "with one processor busy the top step gathers time" 'within 40 top_seconds_at_least 3'
+busy_stop
+check "idle again, the time goes on" 'within 30 time_on 10'
+shot statistics-after-load
+check "the times add up to the time sampled since Reset" 'within 10 times_add_up'
+cat "$SHOTS/statistics-times.txt"
+check "the shares add up to 100.0%" shares_add_up
+check "the average is the mean of the steps weighted by their shares" \
+  'average_fits >"$SHOTS/statistics-average.txt"'
+cat "$SHOTS/statistics-average.txt"
+rows | awk '{ print "  " $0 }'
+echo "  $(control_text "$STATS" "$CHANGES"); $(control_text "$STATS" "$AVERAGE"); $(control_text "$STATS" "$SINCE")"
+
+# ======== Save ========
+# The processor stays on its top step while saving, so that no step changes between the reads.
+busy_start
+within 20 top_has_share
+click_control "$STATS" "$SAVE"
+check "&Save... opens the Save As dialog" 'probe wait "Save As" 15000'
+check "it offers the name \"Varistep history.csv\"" \
+  'within 5 field_is "Save As" $FILE_NAME "Varistep history.csv"'
+check "and the type \"CSV (*.csv)\"" 'field_is "Save As" $FILE_TYPE "CSV (*.csv)"'
+shot statistics-save-as
+check "the history is saved where the user chose" \
+  'save_as "$(win_path "$target")" && within 10 test -s "$target"'
+check "the step count shown matches the rows written" \
+  'save_counted "$target" >"$SHOTS/statistics-counts.txt"'
+cat "$SHOTS/statistics-counts.txt"
+check "the CSV has the header and rows in their format, oldest first, in CR LF lines" \
+  'csv_well_formed "$target"'
+check "its steps are among the dialog's rows" 'csv_steps_listed "$target" "$(rows)"'
+cp "$target" "$SHOTS/statistics-history.csv"
+
+# ======== A file that cannot be replaced ========
+# The file is held open sharing nothing, as a virus scanner or a spreadsheet may: whether the
+# program renames over it or deletes it first, the system refuses.
+ls -A "$csv_dir" >"$SHOTS/statistics-folder-before.txt"
+held_sum=$(cksum <"$target")
+rm -f "$SHOTS/statistics-hold.out"
+probe hold "$(win_path "$target")" 60000 none >"$SHOTS/statistics-hold.out" &
+check "another program holds the saved file" 'within 15 grep -q held "$SHOTS/statistics-hold.out"'
+click_control "$STATS" "$SAVE"
+check "the Save As dialog takes the held file's name" 'save_as "$(win_path "$target")"'
+check "a box names the file that could not be saved" 'within 10 failed_box'
+shot statistics-save-failed
+probe list | grep -F 'The history could not be saved' | sed 's/.*text="\([^"]*\)".*/  \1/'
+check "the box is captioned \"Step Statistics\"" failed_box_captioned
+check "OK answers the box" 'click_control "$STATS" $IDOK && within 10 no_failed_box'
+check "Step Statistics stays open" 'probe wait "$STATS" 0'
+check "no file is left beside the held one" 'within 5 folder_as_before'
+check "the held file is as it was" '[ "$(cksum <"$target")" = "$held_sum" ]'
+stop_all 'vs_probe\.exe'
+
+# ======== Reset empties the history ========
+click_control "$STATS" "$RESET"
+check "&Reset zeroes the times and the count again" 'within 5 zeroed'
+check "\"Since\" moves on" '[ "$(control_text "$STATS" "$SINCE")" != "$since_start" ]'
+after_reset="$csv_dir/after reset.csv"
+check "the history after Reset is saved, its rows matching the count" \
+  'save_counted "$after_reset" >"$SHOTS/statistics-counts-reset.txt"'
+cat "$SHOTS/statistics-counts-reset.txt"
+check "it holds the header and only the changes since Reset" \
+  'csv_well_formed "$after_reset" && [ "$(csv_rows "$after_reset")" -le 2 ]'
+busy_stop
+
+# ======== Escape and Close ========
+check "the dialog has the keyboard focus" 'probe focus "$STATS" 0 5000'
+key Escape
+check "Escape closes it" 'probe gone "$STATS" 5000'
+check "the monitor window takes input again" 'within 5 monitor_enabled 1'
+check "its tray item is enabled again" 'item_greyed 0 statistics-menu-after-escape'
+check "it opens again from the tray menu" open_from_tray
+check "with its figures kept" 'within 5 count_at_least 1 && within 5 rows_listed'
+check "its tray item is greyed again" 'item_greyed 1 statistics-menu-open-again'
+click_control "$STATS" $IDCANCEL
+check "Close closes it" 'probe gone "$STATS" 5000'
+check "its tray item is enabled after Close" 'item_greyed 0 statistics-menu-after-close'
+
+probe command "Varistep Monitor" "$(rid ID_CLOSE)" >/dev/null
+check "the program ends with status 0" '[ "$(exit_status $APP 15)" = 0 ]'
+finish
