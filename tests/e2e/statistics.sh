@@ -51,11 +51,12 @@ rows_listed() {
     awk 'NR > 1 && $1 >= last { exit 1 } { last = $1 }' <<<"$listed"
 }
 
-# The figures just after Reset: no time, at most the first tick's change, and a later "Since".
+# The figures just after Reset: at most the first tick's change, and no time but what the first
+# refresh may have counted.
 zeroed() {
   local c
   c=$(changes)
-  [ -n "$c" ] && [ "$c" -le 1 ] && [ "$(time_sum)" = 0 ] && rows_listed
+  [ -n "$c" ] && [ "$c" -le 1 ] && [ "$(time_sum)" -le 1 ] && rows_listed
 }
 
 # The times add up to the time sampled since Reset. Reset came between $reset_start and
@@ -189,15 +190,16 @@ save_as() {  # save_as <windows path>
   probe gone "Save As" 10000
 }
 # "&Save..." clicked and <file> saved through the Save As dialog: true once the dialog has closed
-# and the file's contents changed from what they were.
+# and a new file is in its place (the same rows may be written again).
 save_history() {  # save_history <file>
   local old
-  old=$(cksum <"$1" 2>/dev/null)
+  old=$(file_stamp "$1")
   click_control "$STATS" "$SAVE" || return 1
   save_as "$(win_path "$1")" || return 1
-  within 10 changed_from "$1" "$old"
+  within 10 stamp_changed "$1" "$old"
 }
-changed_from() { [ -f "$1" ] && [ "$(cksum <"$1")" != "$2" ]; }
+file_stamp() { stat -c '%i %y' "$1" 2>/dev/null; }
+stamp_changed() { [ -f "$1" ] && [ "$(file_stamp "$1")" != "$2" ]; }
 
 # ---- The CSV ----
 HEADER='Time,Frequency (MHz),Voltage (V),Policy,Power source'
