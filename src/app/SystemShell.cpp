@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "base/WindowsFunction.h"
 #include "ui/App.h"
 
 namespace app {
@@ -31,11 +32,19 @@ BOOL AnimateRects(HWND window, int animation, const RECT* from, const RECT* to) 
   return ::DrawAnimatedRects(window, animation, from, to);
 }
 
+// comdlg32 is loaded the first time Save As is needed, not at every start of a program that stays
+// in the tray all day.
+BOOL SaveFileName(OPENFILENAMEA* request) {
+  static const auto getSaveFileName =
+      GET_WINDOWS_FUNCTION(::LoadLibraryA("comdlg32.dll"), GetSaveFileNameA);
+  return getSaveFileName != nullptr && getSaveFileName(request);
+}
+
 }  // namespace
 
 ui::Shell SystemShell() {
-  return ui::Shell{&NotifyIcon, &Execute,      &ui::SystemMessageBox,
-                   &MinAnimate, &AnimateRects, nullptr};
+  return ui::Shell{&NotifyIcon,   &Execute, &ui::SystemMessageBox, &MinAnimate,
+                   &AnimateRects, nullptr,  &SaveFileName};
 }
 
 bool SystemPowerStatus::Read(uint32_t& acLineStatus, uint32_t& batteryFlag) {

@@ -3,6 +3,7 @@
 #include <commctrl.h>
 
 #include "base/FormatText.h"
+#include "dialogs/ListColumns.h"
 #include "processor/StepTable.h"
 #include "resources/resource.h"
 #include "ui/App.h"
@@ -12,13 +13,7 @@ namespace dialogs {
 
 namespace {
 
-struct Column {
-  UINT heading;
-  int format;
-  int width;
-};
-
-constexpr Column Columns[] = {
+constexpr ListColumn Columns[] = {
     {IDS_COLUMN_FREQUENCY, LVCFMT_RIGHT, 62},   {IDS_COLUMN_VOLTAGE, LVCFMT_RIGHT, 48},
     {IDS_COLUMN_CD_DIVIDER, LVCFMT_CENTER, 51}, {IDS_COLUMN_CD_FREQUENCY, LVCFMT_RIGHT, 54},
     {IDS_COLUMN_SD_DIVIDER, LVCFMT_CENTER, 51}, {IDS_COLUMN_SD_FREQUENCY, LVCFMT_RIGHT, 54},
@@ -66,24 +61,10 @@ void CpuInfoDialog::DoDataExchange(ui::DataExchange& dx) {
 
 BOOL CpuInfoDialog::OnInitDialog() {
   ui::Dialog::OnInitDialog();
-  InsertColumns();
+  InsertListColumns(stepList.Hwnd(), Columns, ColumnCount);
   const int rows = RowCount();
   for (int i = 0; i < rows; ++i) InsertRow(i);
   return TRUE;
-}
-
-void CpuInfoDialog::InsertColumns() {
-  for (int k = 0; k < ColumnCount; ++k) {
-    LongText heading = LoadText(Columns[k].heading);
-    LVCOLUMNA column = {};
-    column.mask = LVCF_FMT | LVCF_WIDTH | LVCF_TEXT | LVCF_SUBITEM;
-    column.fmt = Columns[k].format;
-    column.cx = Columns[k].width;
-    column.pszText = heading.data();
-    column.iSubItem = k;
-    ::SendMessageA(stepList.Hwnd(), LVM_INSERTCOLUMNA, static_cast<WPARAM>(k),
-                   reinterpret_cast<LPARAM>(&column));
-  }
 }
 
 void CpuInfoDialog::InsertRow(int i) {
@@ -102,18 +83,8 @@ void CpuInfoDialog::InsertRow(int i) {
   FormatLoadedText(cells[5], sizeof cells[5], megahertz.c_str(),
                    static_cast<int>(steps_.sdFrequencyMHz[i]));
 
-  LVITEMA item = {};
-  item.mask = LVIF_TEXT;
-  item.iItem = i;
-  item.pszText = cells[0];
-  ::SendMessageA(stepList.Hwnd(), LVM_INSERTITEMA, 0, reinterpret_cast<LPARAM>(&item));
-  for (int k = 1; k < ColumnCount; ++k) {
-    LVITEMA sub = {};
-    sub.iSubItem = k;
-    sub.pszText = cells[k];
-    ::SendMessageA(stepList.Hwnd(), LVM_SETITEMTEXTA, static_cast<WPARAM>(i),
-                   reinterpret_cast<LPARAM>(&sub));
-  }
+  InsertListRow(stepList.Hwnd(), i, cells[0]);
+  for (int k = 1; k < ColumnCount; ++k) SetListCell(stepList.Hwnd(), i, k, cells[k]);
 }
 
 }  // namespace dialogs

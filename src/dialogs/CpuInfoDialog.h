@@ -33,7 +33,6 @@ class CpuInfoDialog : public ui::Dialog {
   void DoDataExchange(ui::DataExchange& dx) override;
 
  private:
-  void InsertColumns();
   void InsertRow(int i);
 
   friend struct ui::MessagesOf<CpuInfoDialog>;

@@ -1,12 +1,13 @@
-// The monitor window's commands that open the working dialogs: CPU Information, Properties and
-// Manual Selection. Each greys its own tray-menu item while its dialog is open, so it cannot be
-// started twice from the nested loop.
+// The monitor window's commands that open the working dialogs: CPU Information, Step Statistics,
+// Properties and Manual Selection. Each greys its own tray-menu item while its dialog is open, so
+// it cannot be started twice from the nested loop.
 #include "monitor/MonitorDialog.h"
 
 #include "dialogs/CpuInfoDialog.h"
 #include "dialogs/ManualSelectionDialog.h"
 #include "dialogs/ManualSelectionRules.h"
 #include "dialogs/PropertiesDialog.h"
+#include "dialogs/StatisticsDialog.h"
 #include "processor/MsrRequest.h"
 #include "processor/ProcessorStart.h"
 #include "resource.h"
@@ -26,6 +27,13 @@ INT_PTR MonitorDialog::OnCpuInformation(WPARAM, LPARAM) {
     input.policy = policy.c_str();
     input.serialDisabled = serialDisabled.c_str();
     dialogs::RunCpuInfoDialog(input);
+  });
+  return TRUE;
+}
+
+INT_PTR MonitorDialog::OnStepStatistics(WPARAM, LPARAM) {
+  RunFromTray(ID_STEP_STATISTICS, [this] {
+    dialogs::RunStatisticsDialog({Hwnd(), &platform_.shell, &steps, &statistics});
   });
   return TRUE;
 }

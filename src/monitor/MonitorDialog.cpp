@@ -4,6 +4,7 @@
 
 #include "base/FormatText.h"
 #include "dialogs/AboutDialog.h"
+#include "dialogs/StatisticsDialog.h"
 #include "resource.h"
 #include "tray/HideToTray.h"
 #include "ui/App.h"
@@ -62,6 +63,7 @@ const ui::MessageTable<MonitorDialog> MonitorDialog::Messages = {
     {WM_COMMAND, ID_ECONOMY, 0, &MonitorDialog::OnPolicy},
     {WM_COMMAND, ID_AUTO_POLICY, 0, &MonitorDialog::OnAutoPolicy},
     {WM_COMMAND, ID_CPU_INFORMATION, 0, &MonitorDialog::OnCpuInformation},
+    {WM_COMMAND, ID_STEP_STATISTICS, 0, &MonitorDialog::OnStepStatistics},
     {WM_COMMAND, ID_PROPERTIES, 0, &MonitorDialog::OnProperties},
     {WM_COMMAND, ID_MANUAL_SELECTION, 0, &MonitorDialog::OnManualSelection},
 };
@@ -98,6 +100,7 @@ BOOL MonitorDialog::OnInitDialog() {
   ui::Dialog::OnInitDialog();
   HWND window = Hwnd();
   ui::SetMainWindow(window);
+  statistics.Reset(::GetTickCount(), dialogs::LocalNow());
   ::SendMessageA(window, WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(icon));
 
   tray.CreateTrayIcon(nullptr, tray::TrayNotifyMessage, LoadText(IDS_TOOLTIP).c_str(), icon,
@@ -221,6 +224,7 @@ void MonitorDialog::PlaceOnTop() {
 }
 
 void MonitorDialog::StopTimer() {
+  statistics.Pause();
   if (timerId == 0) return;
   ::KillTimer(Hwnd(), timerId);
   timerId = 0;
@@ -245,9 +249,25 @@ INT_PTR MonitorDialog::OnTimer(WPARAM id, LPARAM) {
   }
   painter.Trace(chartModel.frequencyLine, chartModel.PointsToDraw());
   chartModel.EndTick();
+  CountStep(frequency);
   // The box comes after the tick is complete: its message loop goes on dispatching ticks.
   if (limitFailed) ShowLimitFailure();
   return TRUE;
+}
+
+void MonitorDialog::CountStep(int32_t frequency) {
+  // The chart keeps the last step for a reading that matches none; the count does not.
+  const int step = steps.Contains(chartModel.currentStep) &&
+                           steps.frequencyMHz[chartModel.currentStep] == frequency
+                       ? chartModel.currentStep
+                       : dialogs::NoStep;
+  if (!statistics.Tick(::GetTickCount(), step)) return;
+  dialogs::StepChange change;
+  change.time = dialogs::LocalNow();
+  change.step = static_cast<uint8_t>(step);
+  change.performance = performancePolicy != FALSE;
+  change.source = CurrentSource();
+  statistics.Record(change);
 }
 
 void MonitorDialog::ShowStep(HICON picture) {

@@ -4,6 +4,7 @@
 
 #include <windows.h>
 
+#include "dialogs/StepStatistics.h"
 #include "monitor/ChartModel.h"
 #include "monitor/ChartPainter.h"
 #include "monitor/Platform.h"
@@ -64,6 +65,8 @@ class MonitorDialog : public ui::Dialog {
   ChartModel chartModel;
   ChartPainter painter;
   UINT_PTR timerId = 0;
+  // Where the processor spent its time since the start or the last Reset.
+  dialogs::StepStatistics statistics;
 
   int32_t viewMode() const { return chartModel.viewMode; }
   // Exit status for the process: 1 after a set-up failure, else 0.
@@ -96,6 +99,7 @@ class MonitorDialog : public ui::Dialog {
   INT_PTR OnCloseCommand(WPARAM, LPARAM);
   INT_PTR OnPolicy(WPARAM command, LPARAM);
   INT_PTR OnCpuInformation(WPARAM, LPARAM);
+  INT_PTR OnStepStatistics(WPARAM, LPARAM);
   INT_PTR OnProperties(WPARAM, LPARAM);
   INT_PTR OnManualSelection(WPARAM, LPARAM);
   INT_PTR OnAutoPolicy(WPARAM, LPARAM);
@@ -115,6 +119,8 @@ class MonitorDialog : public ui::Dialog {
   // The window's z-order as the AlwaysOnTop setting says.
   void PlaceOnTop();
   void ShowLimitFailure();
+  // Counts the tick's step; a change goes into the history with the time, policy and source.
+  void CountStep(int32_t frequency);
   // The step and policy in the tooltip, with a new picture when one is given: one shell call, and
   // none when neither changed.
   void ShowStep(HICON icon);

@@ -5,11 +5,12 @@
 
 #include <cstdint>
 
+#include "base/PowerSource.h"
 #include "processor/StepTable.h"
 
 namespace monitor {
 
-enum class PowerSource : int32_t { Unknown = 0, Mains = 1, Battery = 2 };
+using ::PowerSource;
 
 // Where the power status comes from: the system's in the programs, a fake in tests.
 class PowerStatusSource {

@@ -48,22 +48,17 @@
 #define IDS_KILOBYTES 226
 // The tooltip once a step is shown
 #define IDS_TOOLTIP_STEP 227
-// Step Statistics: its columns and cells, the figures below the list, the saved history
-#define IDS_STATISTICS_CAPTION 228
-#define IDS_COLUMN_TIME 229
-#define IDS_COLUMN_SHARE 230
-#define IDS_CELL_MEGAHERTZ 231
-#define IDS_CELL_VOLTS 232
-#define IDS_STEP_CHANGES 233
-#define IDS_AVERAGE 234
-#define IDS_SINCE 235
-#define IDS_SOURCE_AC 236
-#define IDS_SOURCE_BATTERY 237
-#define IDS_SOURCE_UNKNOWN 238
-#define IDS_CSV_HEADER 239
-#define IDS_SAVE_NAME 240
-#define IDS_SAVE_FILTER 241
-#define IDS_SAVE_FAILED 242
+// Step Statistics: its columns and cells, the figures below the list, saving the history
+#define IDS_COLUMN_TIME 228
+#define IDS_COLUMN_SHARE 229
+#define IDS_CELL_MEGAHERTZ 230
+#define IDS_CELL_VOLTS 231
+#define IDS_STEP_CHANGES 232
+#define IDS_AVERAGE 233
+#define IDS_SINCE 234
+#define IDS_SAVE_NAME 235
+#define IDS_SAVE_FILTER 236
+#define IDS_SAVE_FAILED 237
 
 // Icons: the application icon and the eight speed icons (145 = innermost turn green ... 151 = all
 // green; 152 = all yellow, the same picture as 128)

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <windows.h>
+#include <commdlg.h>
 #include <shellapi.h>
 
 namespace ui {
@@ -13,7 +14,7 @@ struct Shell {
   // Shell_NotifyIconA.
   BOOL (*notifyIcon)(DWORD message, NOTIFYICONDATAA* data);
   // ShellExecuteA.
-  HINSTANCE (*execute)
+  HINSTANCE(*execute)
   (HWND owner, const char* verb, const char* file, const char* parameters, const char* directory,
    int show);
   // MessageBoxA.
@@ -24,6 +25,8 @@ struct Shell {
   BOOL (*animateRects)(HWND window, int animation, const RECT* from, const RECT* to);
   // Called at the end of every dialog's WM_INITDIALOG; null in the programs.
   void (*dialogStarted)(Dialog& dialog);
+  // GetSaveFileNameA; null where there is none, and nothing can be saved.
+  BOOL (*saveFileName)(OPENFILENAMEA* request);
 };
 
 }  // namespace ui

@@ -75,6 +75,10 @@ struct ShellLog {
   std::function<void(ui::Dialog&)> onDialog;
   // Runs as a box opens, before the box recorder sees it.
   std::function<void()> onBox;
+
+  // The Save As dialog: the name it offered, and the path the user answers (empty: Cancel).
+  std::string saveOffered;
+  std::string saveAnswer;
 };
 
 inline ShellLog& ShellSeen() {
@@ -143,9 +147,18 @@ inline void RecordDialogStart(ui::Dialog& dialog) {
   if (ShellSeen().onDialog) ShellSeen().onDialog(dialog);
 }
 
+inline BOOL AnswerSaveAs(OPENFILENAMEA* request) {
+  ShellLog& shell = ShellSeen();
+  shell.saveOffered = request->lpstrFile != nullptr ? request->lpstrFile : "";
+  if (shell.saveAnswer.empty() || shell.saveAnswer.size() >= request->nMaxFile) return FALSE;
+  std::memcpy(request->lpstrFile, shell.saveAnswer.c_str(), shell.saveAnswer.size() + 1);
+  return TRUE;
+}
+
 inline const ui::Shell& TestShell() {
   static const ui::Shell shell = {&RecordNotify,       &RecordShellOpen, &RecordShellBox,
-                                  &RecordedMinAnimate, &RecordAnimation, &RecordDialogStart};
+                                  &RecordedMinAnimate, &RecordAnimation, &RecordDialogStart,
+                                  &AnswerSaveAs};
   return shell;
 }
 

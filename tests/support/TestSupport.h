@@ -152,10 +152,10 @@ inline LRESULT CheckState(HWND dialog, int id) {
   return ::SendMessageA(::GetDlgItem(dialog, id), BM_GETCHECK, 0, 0);
 }
 
-// The six cells of a step list's row.
-inline std::vector<std::string> ListRow(HWND list, int row) {
+// The cells of a list's row: six in the step list of CPU Information.
+inline std::vector<std::string> ListRow(HWND list, int row, int columns = 6) {
   std::vector<std::string> cells;
-  for (int k = 0; k < 6; ++k) {
+  for (int k = 0; k < columns; ++k) {
     char buffer[64] = {};
     LVITEMA item = {};
     item.iSubItem = k;

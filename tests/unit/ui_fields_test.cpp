@@ -153,6 +153,12 @@ TEST(MsvcrtFormat, EveryStringTableFormatPassesAndTakesWhatTheCodePasses) {
       {"IDS_VOLTS", "s"},
       {"IDS_KILOBYTES", "d"},
       {"IDS_TOOLTIP_STEP", "d s s"},
+      {"IDS_CELL_MEGAHERTZ", "d"},
+      {"IDS_CELL_VOLTS", "s"},
+      {"IDS_STEP_CHANGES", "u"},
+      {"IDS_AVERAGE", "d"},
+      {"IDS_SINCE", "s"},
+      {"IDS_SAVE_FAILED", "s s"},
       {"IDS_PAGE_HEADING", "s"},
       {"304", "s"},  // the last page's heading
       {"IDS_SPACE_REQUIRED", "lu"},

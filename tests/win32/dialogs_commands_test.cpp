@@ -1,6 +1,6 @@
-// The CPU Information and Properties commands of a real monitor window: what each hands its
-// dialog, the greyed menu item while the dialog runs, and what OK and Cancel do to the settings,
-// the sampling timer and the window's z-order.
+// The CPU Information, Step Statistics and Properties commands of a real monitor window: what each
+// hands its dialog, the greyed menu item while the dialog runs, and what OK and Cancel do to the
+// settings, the sampling timer and the window's z-order.
 #include <commctrl.h>
 
 #include <string>
@@ -65,6 +65,116 @@ TEST_F(DialogCommandsTest, CpuInformationPolicyTextFollowsThePolicyAtOpening) {
   EXPECT_EQ(policy, "Performance");
   // Closed with the close box: the item is back as well.
   EXPECT_FALSE(Greyed(ID_CPU_INFORMATION));
+}
+
+// ---- Step Statistics ----
+
+// Reads the whole of a saved file; empty when there is none.
+std::string FileText(const std::string& path) {
+  std::string text;
+  HANDLE file = ::CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                              0, nullptr);
+  if (file == INVALID_HANDLE_VALUE) return text;
+  char buffer[4096];
+  DWORD got = 0;
+  while (::ReadFile(file, buffer, sizeof buffer, &got, nullptr) && got > 0)
+    text.append(buffer, got);
+  ::CloseHandle(file);
+  return text;
+}
+
+// The files of a folder, by name.
+std::vector<std::string> FilesIn(const std::string& folder) {
+  std::vector<std::string> names;
+  WIN32_FIND_DATAA found;
+  HANDLE search = ::FindFirstFileA((folder + "\\*").c_str(), &found);
+  if (search == INVALID_HANDLE_VALUE) return names;
+  do {
+    if ((found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) == 0) names.push_back(found.cFileName);
+  } while (::FindNextFileA(search, &found));
+  ::FindClose(search);
+  return names;
+}
+
+TEST_F(DialogCommandsTest, StepStatisticsCountsTheTicksSavesTheHistoryAndResets) {
+  settings.Timer = 0;  // only the ticks sent here
+  StartMonitor();
+  // Two ticks at the top step, then one at the slowest.
+  processor.SetLoad(100);
+  processor.AdvanceClock(1000);
+  ::SendMessageA(monitor->Hwnd(), WM_TIMER, monitor::SampleTimer, 0);
+  ::SendMessageA(monitor->Hwnd(), WM_TIMER, monitor::SampleTimer, 0);
+  processor.SetLoad(0);
+  processor.AdvanceClock(5000);
+  ::SendMessageA(monitor->Hwnd(), WM_TIMER, monitor::SampleTimer, 0);
+  const uint32_t changes = monitor->statistics.Changes();
+  ASSERT_GE(changes, 2u);
+  ASSERT_EQ(monitor->statistics.HistoryCount(), static_cast<int>(changes));
+
+  char folder[MAX_PATH];
+  ::GetTempPathA(sizeof folder, folder);
+  const std::string saved = std::string(folder) + "vs-history-test";
+  ::CreateDirectoryA(saved.c_str(), nullptr);
+  const std::string csv = saved + "\\history.csv";
+  ::DeleteFileA(csv.c_str());
+  support::ShellSeen().saveAnswer = csv;
+
+  bool greyed = false, ownedByMonitor = false;
+  int rows = -1;
+  std::vector<std::string> first, last;
+  std::string count;
+  Command(ID_STEP_STATISTICS, [&](ui::Dialog& d) {
+    greyed = Greyed(ID_STEP_STATISTICS);
+    ownedByMonitor = ::GetWindow(d.Hwnd(), GW_OWNER) == monitor->Hwnd();
+    HWND list = ::GetDlgItem(d.Hwnd(), IDC_STATISTICS_LIST);
+    rows = static_cast<int>(::SendMessageA(list, LVM_GETITEMCOUNT, 0, 0));
+    first = ListRow(list, 0, 4);
+    last = ListRow(list, 3, 4);
+    count = FieldText(d.Hwnd(), IDC_STEP_CHANGES);
+    PostClick(d, IDC_STATISTICS_SAVE);
+    PostClick(d, IDC_STATISTICS_RESET);
+    ::PostMessageA(d.Hwnd(), WM_COMMAND, IDCANCEL, 0);
+  });
+  EXPECT_TRUE(greyed);
+  EXPECT_TRUE(ownedByMonitor);
+  EXPECT_FALSE(Greyed(ID_STEP_STATISTICS));
+  EXPECT_EQ(rows, 4);
+  EXPECT_EQ(first[0], "1000 MHz");
+  EXPECT_EQ(last[0], "600 MHz");
+  EXPECT_EQ(last[1], "1.350 V");
+  EXPECT_EQ(count, "Step changes: " + std::to_string(changes));
+  EXPECT_EQ(support::ShellSeen().saveOffered, "Varistep history.csv");
+
+  // The history as saved: the header and one CRLF line a change, nothing else in the folder.
+  const std::string text = FileText(csv);
+  EXPECT_EQ(text.rfind("Time,Frequency (MHz),Voltage (V),Policy,Power source\r\n", 0), 0u);
+  size_t lines = 0;
+  for (size_t at = text.find("\r\n"); at != std::string::npos; at = text.find("\r\n", at + 2)) {
+    ++lines;
+  }
+  EXPECT_EQ(lines, 1 + changes);
+  EXPECT_NE(text.find(",600,1.350,"), std::string::npos);
+  EXPECT_EQ(FilesIn(saved), std::vector<std::string>{"history.csv"});
+  EXPECT_TRUE(support::Boxes().empty());
+
+  // Reset emptied the counts and the history.
+  EXPECT_EQ(monitor->statistics.Changes(), 0u);
+  EXPECT_EQ(monitor->statistics.HistoryCount(), 0);
+  EXPECT_EQ(monitor->statistics.TotalTime(), 0u);
+
+  // A folder that is not there: a box that names the file, and nothing written anywhere.
+  const std::string nowhere = saved + "\\missing\\history.csv";
+  support::ShellSeen().saveAnswer = nowhere;
+  Command(ID_STEP_STATISTICS, [&](ui::Dialog& d) {
+    PostClick(d, IDC_STATISTICS_SAVE);
+    ::PostMessageA(d.Hwnd(), WM_COMMAND, IDCANCEL, 0);
+  });
+  ASSERT_EQ(support::Boxes().size(), 1u);
+  EXPECT_EQ(support::Boxes()[0].text.rfind("Could not save " + nowhere + ".", 0), 0u);
+  EXPECT_EQ(support::Boxes()[0].caption, "Step Statistics");
+  EXPECT_EQ(FilesIn(saved), std::vector<std::string>{"history.csv"});
+  ::DeleteFileA(csv.c_str());
+  ::RemoveDirectoryA(saved.c_str());
 }
 
 // ---- Properties ----

@@ -134,8 +134,9 @@ TEST_F(MonitorSettings, FirstStartWritesEveryDefaultBeforeTheWindowAndNeverAdvan
 }
 
 TEST_F(MonitorSettings, EnterWritesTheSixSettingsBackEscapeWritesNothing) {
-  store.values = {{"AlwaysOnTop", 0}, {"SpdSenIcon", 1}, {"AboutBox", 0}, {"StartMin", 0},
-                  {"ShowMinMax", 1},  {"Timer", 250},    {"Advanced", 7}, {"AutoPolicy", 0}, {"PolicyOnAC", 1}, {"PolicyOnBattery", 0}};
+  store.values = {{"AlwaysOnTop", 0}, {"SpdSenIcon", 1},     {"AboutBox", 0}, {"StartMin", 0},
+                  {"ShowMinMax", 1},  {"Timer", 250},        {"Advanced", 7}, {"AutoPolicy", 0},
+                  {"PolicyOnAC", 1},  {"PolicyOnBattery", 0}};
   EXPECT_EQ(RunEndingWith(WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED)), 0);
   EXPECT_TRUE(store.writes.empty());
 
@@ -149,7 +150,8 @@ TEST_F(MonitorSettings, EnterWritesTheSixSettingsBackEscapeWritesNothing) {
 
 TEST_F(MonitorSettings, EscapeKeyAndCloseCommandEndTheRunAsCancelAndOk) {
   store.values = {{"AlwaysOnTop", 1}, {"SpdSenIcon", 0}, {"AboutBox", 0},
-                  {"StartMin", 0},    {"ShowMinMax", 0}, {"Timer", QuietTimer}, {"AutoPolicy", 0}, {"PolicyOnAC", 1}, {"PolicyOnBattery", 0}};
+                  {"StartMin", 0},    {"ShowMinMax", 0}, {"Timer", QuietTimer},
+                  {"AutoPolicy", 0},  {"PolicyOnAC", 1}, {"PolicyOnBattery", 0}};
   EXPECT_EQ(RunEndingWith(WM_KEYDOWN, VK_ESCAPE), 0);
   EXPECT_TRUE(store.writes.empty());
   EXPECT_EQ(RunEndingWith(WM_COMMAND, ID_CLOSE), 0);
@@ -158,7 +160,8 @@ TEST_F(MonitorSettings, EscapeKeyAndCloseCommandEndTheRunAsCancelAndOk) {
 
 TEST_F(MonitorSettings, SetUpFailureEndsTheRunWithStatusOneAndWritesNothingBack) {
   store.values = {{"AlwaysOnTop", 1}, {"SpdSenIcon", 0}, {"AboutBox", 0},
-                  {"StartMin", 0},    {"ShowMinMax", 0}, {"Timer", QuietTimer}, {"AutoPolicy", 0}, {"PolicyOnAC", 1}, {"PolicyOnBattery", 0}};
+                  {"StartMin", 0},    {"ShowMinMax", 0}, {"Timer", QuietTimer},
+                  {"AutoPolicy", 0},  {"PolicyOnAC", 1}, {"PolicyOnBattery", 0}};
   UseProfile(sim::Profile::WrongVendor);
   HWND window = nullptr;
   Seen().onMonitor = [&](ui::Dialog& monitor) { window = monitor.Hwnd(); };
@@ -184,7 +187,8 @@ void CALLBACK CancelRun(HWND, UINT, UINT_PTR id, DWORD) {
 
 TEST_F(MonitorSettings, StartMinStaysHiddenThroughTheModalRun) {
   store.values = {{"AlwaysOnTop", 1}, {"SpdSenIcon", 0}, {"AboutBox", 0},
-                  {"StartMin", 1},    {"ShowMinMax", 0}, {"Timer", QuietTimer}, {"AutoPolicy", 0}, {"PolicyOnAC", 1}, {"PolicyOnBattery", 0}};
+                  {"StartMin", 1},    {"ShowMinMax", 0}, {"Timer", QuietTimer},
+                  {"AutoPolicy", 0},  {"PolicyOnAC", 1}, {"PolicyOnBattery", 0}};
   g_runWindow = nullptr;
   g_visibleWhenEnding = true;
   Seen().onMonitor = [](ui::Dialog& monitor) {

@@ -157,8 +157,10 @@ TEST_F(SystemTrayTest, BasicMenuRemovesCpuInformationAndManualSelection) {
   EXPECT_TRUE(tray.RemoveMenuCommand(ID_MANUAL_SELECTION));
   EXPECT_FALSE(tray.RemoveMenuCommand(ID_MANUAL_SELECTION));  // gone already
 
-  ASSERT_EQ(::GetMenuItemCount(popup), 8);
-  EXPECT_EQ(::GetMenuItemID(popup, 3), static_cast<UINT>(ID_PROPERTIES));
+  // Step Statistics stays whatever Advanced says, where CPU Information was.
+  ASSERT_EQ(::GetMenuItemCount(popup), 9);
+  EXPECT_EQ(::GetMenuItemID(popup, 3), static_cast<UINT>(ID_STEP_STATISTICS));
+  EXPECT_EQ(::GetMenuItemID(popup, 4), static_cast<UINT>(ID_PROPERTIES));
   HMENU modes = ::GetSubMenu(popup, 2);
   ASSERT_NE(modes, nullptr);
   // The automatic policy stays whatever Advanced says.
@@ -176,7 +178,7 @@ TEST_F(SystemTrayTest, AdvancedMenuGetsSeparatorBeforeManualSelection) {
   HMENU popup = tray.Popup();
   EXPECT_TRUE(tray.InsertMenuEntry(ID_MANUAL_SELECTION, MF_SEPARATOR));
 
-  EXPECT_EQ(::GetMenuItemCount(popup), 9);
+  EXPECT_EQ(::GetMenuItemCount(popup), 10);
   HMENU modes = ::GetSubMenu(popup, 2);
   ASSERT_NE(modes, nullptr);
   ASSERT_EQ(::GetMenuItemCount(modes), 5);
@@ -222,12 +224,12 @@ TEST_F(SystemTrayTest, FirstItemTextFromResourceKeepsItsCommand) {
   EXPECT_EQ(ItemText(popup, 0, MF_BYPOSITION), "&Hide Varistep Monitor");
   EXPECT_TRUE(tray.SetMenuItemTextFromResource(0, IDS_SHOW_MONITOR));
   EXPECT_EQ(ItemText(popup, 0, MF_BYPOSITION), "&Show Varistep Monitor");
-  EXPECT_EQ(::GetMenuItemCount(popup), 9);
+  EXPECT_EQ(::GetMenuItemCount(popup), 10);
 
   // A missing string gives an empty text.
-  EXPECT_TRUE(tray.SetMenuItemTextFromResource(8, 4711));
-  EXPECT_EQ(::GetMenuItemID(popup, 8), static_cast<UINT>(ID_CLOSE));
-  EXPECT_EQ(ItemText(popup, 8, MF_BYPOSITION), "");
+  EXPECT_TRUE(tray.SetMenuItemTextFromResource(9, 4711));
+  EXPECT_EQ(::GetMenuItemID(popup, 9), static_cast<UINT>(ID_CLOSE));
+  EXPECT_EQ(ItemText(popup, 9, MF_BYPOSITION), "");
 
   // Positions without a command (the sub-popup, past the end) rename nothing.
   EXPECT_FALSE(tray.SetMenuItemText(2, "x"));

@@ -72,7 +72,7 @@ TEST_F(SystemTrayTest, CreationAddsIconWithTooltipAndLoadsMenu) {
   ASSERT_NE(tray.TrayMenu(), nullptr);
   HMENU popup = tray.Popup();
   ASSERT_NE(popup, nullptr);
-  EXPECT_EQ(::GetMenuItemCount(popup), 9);
+  EXPECT_EQ(::GetMenuItemCount(popup), 10);
   EXPECT_EQ(::GetMenuItemID(popup, 0), static_cast<UINT>(ID_SHOW_HIDE));
   EXPECT_EQ(ItemText(popup, 0, MF_BYPOSITION), "&Show Varistep Monitor");
 }

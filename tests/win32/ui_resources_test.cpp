@@ -132,11 +132,12 @@ TEST(UiResources, TrayMenuHoldsEveryItemWithItsMnemonicAndCommand) {
       "2 2 32781 &Automatic (AC / Battery)",
       "2 3 32779 Manual &Selection...",
       "1 3 32780 CPU &Information...",
-      "1 4 32772 &Properties...",
-      "1 5 32778 &Help...",
-      "1 6 32773 &About...",
-      "1 7 separator ",
-      "1 8 32774 &Close",
+      "1 4 32782 Step &Statistics...",
+      "1 5 32772 &Properties...",
+      "1 6 32778 &Help...",
+      "1 7 32773 &About...",
+      "1 8 separator ",
+      "1 9 32774 &Close",
   };
   EXPECT_EQ(lines, expected);
   ::DestroyMenu(menu);
