@@ -1,16 +1,17 @@
 #!/usr/bin/env bash
-# Step Statistics as a user meets it: opened from the tray menu while the host's load moves the
-# processor, it lists every step with the time spent there, shares that add up to 100%, and the
-# number of step changes; Reset starts the counting again, Save writes the history as CSV, and a
-# file that cannot be replaced gives a box that names it and leaves the folder as it was.
+# Step Statistics as a user meets it: opened from the tray menu while the processor moves from its
+# top step to its slowest, it lists every step with the time spent there, shares that add up to
+# 100%, and the number of step changes; Reset starts the counting again, Save writes the history
+# as CSV, and a file that cannot be replaced gives a box that names it and leaves the folder as it
+# was.
 source "$(dirname "$0")/lib.sh"
 stop_all
 clear_settings $APP
-# Without CPU Information in the tray menu: Show, a separator, the mode submenu, then Step
-# Statistics and Properties.
-set_setting $APP Advanced 0
-STATS_ITEM="2 1"
-PROPERTIES_ITEM="3 1"
+# Manual Selection in the mode submenu, and CPU Information in the tray menu: Show, a separator,
+# the mode submenu, CPU Information, then Step Statistics and Properties.
+set_setting $APP Advanced 1
+STATS_ITEM="3 1"
+PROPERTIES_ITEM="4 1"
 STATS="Step Statistics"
 LIST=$(rid IDC_STATISTICS_LIST)
 CHANGES=$(rid IDC_STEP_CHANGES)
@@ -252,20 +253,40 @@ busy_stop() {
   busy=""
 }
 trap 'busy_stop; stop_all "vs_probe\.exe"' EXIT
-top_seconds() { seconds_of "$(rows | head -n 1 | awk '{ print $3 }')"; }
 
 
 # ---- Conditions ----
 count_at_least() { local c; c=$(changes); [ -n "$c" ] && [ "$c" -ge "$1" ]; }
-top_seconds_at_least() { [ "$(seconds_of "$(rows | head -n 1 | awk '{ print $3 }')")" -ge "$1" ]; }
-top_has_share() { local s; s=$(rows | head -n 1 | awk '{ print $4 }'); [ -n "$s" ] && [ "$s" != 0.0 ]; }
+row_seconds_at_least() {  # row_seconds_at_least <row> <seconds>
+  local t
+  t=$(rows | sed -n "$1p" | awk '{ print $3 }')
+  [ -n "$t" ] && [ "$(seconds_of "$t")" -ge "$2" ]
+}
 since_shown() { control_text "$STATS" "$SINCE" | grep -q '^Since: .*[0-9]'; }
 shares_add_up() { awk -v s="$(shares_sum)" 'BEGIN { exit !(s >= 99.9 && s <= 100.1) }'; }
-failed_box() { probe list | grep -qF "text=\"The history could not be saved as $(win_path "$target").|"; }
-failed_box_captioned() {
-  probe list | grep -B6 -F 'text="The history could not be saved' | grep '^window ' | tail -n 1 |
-    grep -qF "title=\"$STATS\" visible=1"
+# The box's text as the string table words it: the file's name, then the system's reason, which
+# the probe shows after the line breaks ("|").
+rc_text() { sed -n "s/^ *$1 \"\(.*\)\"\$/\1/p" "$ROOT/src/resources/varistep.rc"; }
+failed_text() {
+  local words path
+  words=$(rc_text IDS_SAVE_FAILED)
+  path=$(win_path "$target")
+  words=${words//\\n/|}
+  echo "${words%%%s*}$path${words#*%s}"
 }
+# The box: a window captioned "Step Statistics" whose text names the file and gives a reason.
+failed_box_line() {
+  local expected
+  expected=$(failed_text)
+  # By the environment: awk would take the path's backslashes for escapes.
+  probe list | HEAD="text=\"${expected%%%s*}" awk '
+    BEGIN { head = ENVIRON["HEAD"] }
+    index($0, "window ") == 1 { title = $0; next }
+    index($0, head) { rest = substr($0, index($0, head) + length(head)); sub(/" visible=.*/, "", rest)
+      if (rest ~ /[A-Za-z]/) { print title; exit } }'
+}
+failed_box() { [ -n "$(failed_box_line)" ]; }
+failed_box_captioned() { failed_box_line | grep -qF "title=\"$STATS\" visible=1"; }
 no_failed_box() { ! failed_box; }
 folder_as_before() { [ "$(ls -A "$csv_dir")" = "$(cat "$SHOTS/statistics-folder-before.txt")" ]; }
 
@@ -282,7 +303,9 @@ check "it is modal to the monitor window" 'within 5 monitor_enabled 0'
 check "its tray item is greyed while it is open" 'item_greyed 1 statistics-menu-open'
 check "a click on the greyed item opens nothing" greyed_click_ignored
 
-# ======== Reset, then a known load: busy, then idle ========
+# ======== Reset, then a known pattern: the top step, then the slowest ========
+# One processor kept busy holds the processor on its top step; then the user pins it to the
+# slowest step in Manual Selection, opened over Step Statistics, whatever the host's load.
 since_start=$(control_text "$STATS" "$SINCE")
 reset_start=$(now_ms)
 click_control "$STATS" "$RESET"
@@ -290,9 +313,19 @@ check "&Reset zeroes the times and the count" 'within 5 zeroed'
 reset_end=$(now_ms)
 shot statistics-reset
 busy_start
-check "with one processor busy the top step gathers time" 'within 40 top_seconds_at_least 3'
+check "with one processor busy the top step gathers time" 'within 40 row_seconds_at_least 1 3'
+check "the tray menu opens over Step Statistics" tray_menu
+check "its mode submenu opens" 'submenu v'
+key s
+check "Manual Selection opens from it" 'probe wait "Manual Selection" 5000'
+click_control "Manual Selection" "$(rid IDC_LOCK_MIN)"
+check "\"Lock Min\" is ticked" 'within 5 field_number_is "Manual Selection" $(rid IDC_LOCK_MIN) check 1'
+click_control "Manual Selection" $IDOK
+check "Manual Selection closes" 'probe gone "Manual Selection" 5000'
+check "the monitor window stays disabled under Step Statistics" 'monitor_enabled 0'
 busy_stop
-check "idle again, the time goes on" 'within 30 time_on 10'
+check "pinned, the slowest step gathers time" 'within 40 row_seconds_at_least 10 3'
+check "two step changes at least are counted" 'count_at_least 2'
 shot statistics-after-load
 check "the times add up to the time sampled since Reset" 'within 10 times_add_up'
 cat "$SHOTS/statistics-times.txt"
@@ -304,9 +337,7 @@ rows | awk '{ print "  " $0 }'
 echo "  $(control_text "$STATS" "$CHANGES"); $(control_text "$STATS" "$AVERAGE"); $(control_text "$STATS" "$SINCE")"
 
 # ======== Save ========
-# The processor stays on its top step while saving, so that no step changes between the reads.
-busy_start
-within 20 top_has_share
+# Pinned to its slowest step, the processor changes no step between the reads.
 click_control "$STATS" "$SAVE"
 check "&Save... opens the Save As dialog" 'probe wait "Save As" 15000'
 check "it offers the name \"Varistep history.csv\"" \
@@ -335,7 +366,7 @@ click_control "$STATS" "$SAVE"
 check "the Save As dialog takes the held file's name" 'save_as "$(win_path "$target")"'
 check "a box names the file that could not be saved" 'within 10 failed_box'
 shot statistics-save-failed
-probe list | grep -F 'The history could not be saved' | sed 's/.*text="\([^"]*\)".*/  \1/'
+probe list | grep -F "$(win_path "$target")" | sed 's/.*text="\([^"]*\)".*/  \1/'
 check "the box is captioned \"Step Statistics\"" failed_box_captioned
 check "OK answers the box" 'click_control "$STATS" $IDOK && within 10 no_failed_box'
 check "Step Statistics stays open" 'probe wait "$STATS" 0'
@@ -353,7 +384,6 @@ check "the history after Reset is saved, its rows matching the count" \
 cat "$SHOTS/statistics-counts-reset.txt"
 check "it holds the header and only the changes since Reset" \
   'csv_well_formed "$after_reset" && [ "$(csv_rows "$after_reset")" -le 2 ]'
-busy_stop
 
 # ======== Escape and Close ========
 check "the dialog has the keyboard focus" 'probe focus "$STATS" 0 5000'
