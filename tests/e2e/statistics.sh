@@ -60,24 +60,48 @@ zeroed() {
   [ -n "$c" ] && [ "$c" -le 1 ] && [ "$(time_sum)" -le 1 ] && rows_listed
 }
 
-# The times add up to the time sampled since Reset. Reset came between $reset_start and
-# $reset_end; the figures follow the ticks at most once a second, so what is shown may be one
-# second and a tick old, and the first tick after Reset may credit up to a tick from before it.
+# A suspend query stops the sampling until it is refused: the counting stands still, and once
+# the dialog has refreshed from it, so do the figures, which are then read as one. The times
+# around the query in freeze_start and freeze_end.
+freeze() {
+  freeze_start=$(now_ms)
+  probe power "Varistep Monitor" 0 >/dev/null # PBT_APMQUERYSUSPEND
+  freeze_end=$(now_ms)
+}
+thaw() { probe power "Varistep Monitor" 2 >/dev/null; } # PBT_APMQUERYSUSPENDFAILED
+# True once the list has read the same for longer than the dialog's refresh period (a second),
+# that text then in $still; false if it has not after <seconds>.
+stands_still() {  # stands_still <seconds>
+  local deadline since now
+  deadline=$(($(now_ms) + $1 * 1000))
+  still=$(cells)
+  since=$(now_ms)
+  while [ "$(now_ms)" -lt "$deadline" ]; do
+    now=$(cells)
+    if [ "$now" != "$still" ]; then
+      still=$now
+      since=$(now_ms)
+    elif [ $(($(now_ms) - since)) -gt 1500 ]; then
+      return 0
+    fi
+  done
+  return 1
+}
+# The times add up to the time sampled from Reset to the suspend query. Reset came between
+# $reset_start and $reset_end; the first tick after it may credit up to a tick from before it,
+# and the last tick before the query may have come a tick or, on a busy machine, more before it.
 # Each h:mm:ss cell drops or rounds its fraction of a second: a second a step that has a share;
-# a step shown with 0.0% had less than a thousandth of the time. What it compared goes to
-# statistics-times.txt.
+# a step shown with 0.0% had less than a thousandth of the time. Prints what it compared.
 times_add_up() {
-  local before listed after
-  before=$(now_ms)
+  local listed
   listed=$(rows)
-  after=$(now_ms)
   [ -n "$listed" ] || return 1
-  awk -v out="$SHOTS/statistics-times.txt" -v lo="$((before - reset_end - 1000 - 2 * TICK_MS))" \
-    -v hi="$((after - reset_start + TICK_MS))" '
+  awk -v lo="$((freeze_start - reset_end - 1000 - 2 * TICK_MS))" \
+    -v hi="$((freeze_end - reset_start + TICK_MS))" '
     { split($3, t, ":"); s += (t[1] * 3600 + t[2] * 60 + t[3]) * 1000; if ($4 > 0) n++ }
     END {
       slack = n * 1000 + 10 * hi / 1000
-      printf "times add up to %d ms; sampled between %d and %d ms; %d steps with a share\n", s, lo, hi, n >out
+      printf "times add up to %d ms; sampled between %d and %d ms; %d steps with a share\n", s, lo, hi, n
       exit !(s >= lo - slack && s <= hi + slack)
     }' <<<"$listed"
 }
@@ -157,7 +181,6 @@ open_from_tray() {
   probe wait "$STATS" 5000
 }
 
-
 # ---- Save As ----
 # The system's Save As dialog: its file name field (the Explorer-style dialog's combo box, whose
 # edit box carries the same id) and type list, and the box that asks before a file is replaced
@@ -166,7 +189,11 @@ FILE_NAME=1148
 FILE_TYPE=1136
 replace_prompt() {
   probe list | awk '
-    index($0, "window ") == 1 { title = ""; if (index($0, "visible=1")) { title = $0; sub(/.* title="/, "", title); sub(/" visible=.*/, "", title) } next }
+    index($0, "window ") == 1 {
+      title = ""
+      if (index($0, "visible=1")) { title = $0; sub(/.* title="/, "", title); sub(/" visible=.*/, "", title) }
+      next
+    }
     title != "" && /text="[^"]*already exists/ { print title; exit }'
 }
 prompt_or_closed() { [ -n "$(replace_prompt)" ] || probe gone "Save As" 0; }
@@ -210,10 +237,22 @@ csv_well_formed() {
   [ "$(head -n 1 "$1")" = "$HEADER"$'\r' ] || { echo "header: $(head -n 1 "$1" | od -c | head -n 3)"; return 1; }
   [ "$(tail -c 2 "$1" | od -An -c | tr -d ' ')" = '\r\n' ] || { echo "the file does not end in CR LF"; return 1; }
   tail -n +2 "$1" | awk '
-    !/^[0-9][0-9][0-9][0-9]-[01][0-9]-[0-3][0-9] [0-2][0-9]:[0-5][0-9]:[0-5][0-9],[0-9]+,[0-9]\.[0-9][0-9][0-9],(Performance|Economy),(AC|Battery|Unknown)\r$/ {
-      print "row " NR ": " $0; exit 1 }
+    BEGIN {
+      row = "^[0-9][0-9][0-9][0-9]-[01][0-9]-[0-3][0-9] [0-2][0-9]:[0-5][0-9]:[0-5][0-9]," \
+            "[0-9]+,[0-9]\\.[0-9][0-9][0-9],(Performance|Economy),(AC|Battery|Unknown)\r$"
+    }
+    $0 !~ row { print "row " NR ": " $0; exit 1 }
     substr($0, 1, 19) < last { print "row " NR " is older than the one before it"; exit 1 }
     { last = substr($0, 1, 19) }'
+}
+# The history starts with the first tick after Reset: its first row is stamped with the time
+# "Since" shows, or a second or two after it.
+starts_at() {  # starts_at <file> <"Since: ..." text>
+  local since first
+  since=$(date -d "${2#Since: }" +%s 2>/dev/null) || { echo "\"$2\" is no date and time"; return 1; }
+  first=$(date -d "$(sed -n 2p "$1" | cut -d, -f1)" +%s 2>/dev/null) || return 1
+  echo "the first row comes $((first - since)) s after \"$2\""
+  [ "$first" -ge "$since" ] && [ "$first" -le $((since + 2)) ]
 }
 # Every row's frequency and voltage is one of the dialog's steps.
 csv_steps_listed() {  # csv_steps_listed <file> <rows shown>
@@ -253,7 +292,6 @@ busy_stop() {
   busy=""
 }
 trap 'busy_stop; stop_all "vs_probe\.exe"' EXIT
-
 
 # ---- Conditions ----
 count_at_least() { local c; c=$(changes); [ -n "$c" ] && [ "$c" -ge "$1" ]; }
@@ -311,6 +349,7 @@ reset_start=$(now_ms)
 click_control "$STATS" "$RESET"
 check "&Reset zeroes the times and the count" 'within 5 zeroed'
 reset_end=$(now_ms)
+since_reset=$(control_text "$STATS" "$SINCE")
 shot statistics-reset
 busy_start
 check "with one processor busy the top step gathers time" 'within 40 row_seconds_at_least 1 3'
@@ -327,7 +366,10 @@ busy_stop
 check "pinned, the slowest step gathers time" 'within 40 row_seconds_at_least 10 3'
 check "two step changes at least are counted" 'count_at_least 2'
 shot statistics-after-load
-check "the times add up to the time sampled since Reset" 'within 10 times_add_up'
+freeze
+check "while the query holds the sampling, the figures stand still" 'stands_still 10'
+check "the times add up to the time sampled from Reset to a suspend query" \
+  'times_add_up >"$SHOTS/statistics-times.txt"'
 cat "$SHOTS/statistics-times.txt"
 check "the shares add up to 100.0%" shares_add_up
 check "the average is the mean of the steps weighted by their shares" \
@@ -335,6 +377,9 @@ check "the average is the mean of the steps weighted by their shares" \
 cat "$SHOTS/statistics-average.txt"
 rows | awk '{ print "  " $0 }'
 echo "  $(control_text "$STATS" "$CHANGES"); $(control_text "$STATS" "$AVERAGE"); $(control_text "$STATS" "$SINCE")"
+check "and they still do" '[ "$(cells)" = "$still" ]'
+thaw
+check "the suspend refused, the figures move on" 'within 10 time_on "$(($(time_sum) + 1))"'
 
 # ======== Save ========
 # Pinned to its slowest step, the processor changes no step between the reads.
@@ -352,6 +397,7 @@ cat "$SHOTS/statistics-counts.txt"
 check "the CSV has the header and rows in their format, oldest first, in CR LF lines" \
   'csv_well_formed "$target"'
 check "its steps are among the dialog's rows" 'csv_steps_listed "$target" "$(rows)"'
+check "it starts at Reset" 'starts_at "$target" "$since_reset"'
 cp "$target" "$SHOTS/statistics-history.csv"
 
 # ======== A file that cannot be replaced ========
@@ -378,12 +424,14 @@ stop_all 'vs_probe\.exe'
 click_control "$STATS" "$RESET"
 check "&Reset zeroes the times and the count again" 'within 5 zeroed'
 check "\"Since\" moves on" '[ "$(control_text "$STATS" "$SINCE")" != "$since_start" ]'
+since_reset=$(control_text "$STATS" "$SINCE")
 after_reset="$csv_dir/after reset.csv"
 check "the history after Reset is saved, its rows matching the count" \
   'save_counted "$after_reset" >"$SHOTS/statistics-counts-reset.txt"'
 cat "$SHOTS/statistics-counts-reset.txt"
 check "it holds the header and only the changes since Reset" \
   'csv_well_formed "$after_reset" && [ "$(csv_rows "$after_reset")" -le 2 ]'
+check "and starts at the new Reset" 'starts_at "$after_reset" "$since_reset"'
 
 # ======== Escape and Close ========
 check "the dialog has the keyboard focus" 'probe focus "$STATS" 0 5000'
