@@ -361,7 +361,10 @@ click_control "Manual Selection" "$(rid IDC_LOCK_MIN)"
 check "\"Lock Min\" is ticked" 'within 5 field_number_is "Manual Selection" $(rid IDC_LOCK_MIN) check 1'
 click_control "Manual Selection" $IDOK
 check "Manual Selection closes" 'probe gone "Manual Selection" 5000'
-check "the monitor window stays disabled under Step Statistics" 'monitor_enabled 0'
+# Step Statistics is still open: a dialog that ends must not give the monitor window its input
+# back from under another.
+check "after Manual Selection the monitor window stays disabled under Step Statistics" \
+  'monitor_enabled 0'
 busy_stop
 check "pinned, the slowest step gathers time" 'within 40 row_seconds_at_least 10 3'
 check "two step changes at least are counted" 'count_at_least 2'
