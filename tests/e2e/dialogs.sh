@@ -91,8 +91,9 @@ parked() { probe list | grep -q 'class="VaristepHiddenOwner"'; }
 check "the program starts in the tray" 'within 15 parked'
 check "the tray menu opens from the icon" tray_menu
 shot dialogs-tray-menu-hidden
-# "&Properties..." comes after three items and one separator.
-menu_pick 3 1
+# "&Properties..." comes after four items (Show, the mode submenu, CPU Information and Step
+# Statistics) and one separator.
+menu_pick 4 1
 check "Properties opens from the tray menu" 'probe wait Properties 5000'
 check "while the window stays in the tray" \
   '! probe list | grep -q "class=\"#32770\" title=\"Varistep Monitor\" visible=1"'
