@@ -5,6 +5,11 @@
 
 namespace ui {
 
+namespace {
+// The modal dialog whose loop runs innermost, while its DoModal has not returned.
+HWND g_innermostModal = nullptr;
+}  // namespace
+
 bool MessageMatches(UINT message, UINT id, UINT code, UINT actual, WPARAM wParam, LPARAM lParam) {
   if (message != actual) return false;
   if (actual == WM_COMMAND) return LOWORD(wParam) == id && HIWORD(wParam) == code;
@@ -42,10 +47,17 @@ INT_PTR Dialog::DoModal() {
     HWND main = MainWindow();
     if (main != nullptr && ::IsWindow(main)) owner = main;
   }
+  // Opened from the tray over another dialog, whose run disabled the owner: it is owned by that
+  // dialog instead, since Wine enables the owner again when a dialog ends, even one it found
+  // disabled, and the window under the outer dialog would take input while that is still open.
+  // (IsWindowEnabled is false for no window and for one destroyed.)
+  if (!::IsWindowEnabled(owner) && ::IsWindowEnabled(g_innermostModal)) owner = g_innermostModal;
+  HWND outer = g_innermostModal;
   modal_ = true;
   result_ = ::DialogBoxParamA(::GetModuleHandleA(nullptr), MAKEINTRESOURCEA(templateId_), owner,
                               &Dialog::DialogProc, reinterpret_cast<LPARAM>(this));
   modal_ = false;
+  g_innermostModal = outer;
   return result_;
 }
 
@@ -114,6 +126,7 @@ INT_PTR Dialog::CancelCommand(WPARAM, LPARAM) {
 }
 
 INT_PTR Dialog::InitDialogMessage(WPARAM, LPARAM) {
+  if (modal_) g_innermostModal = Hwnd();
   return OnInitDialog();
 }
 
