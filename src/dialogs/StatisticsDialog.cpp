@@ -98,19 +98,16 @@ void StatisticsDialog::Refresh() {
   int32_t shares[MaxSteps];
   statistics_.Shares(steps_, shares);
   for (int i = 0; i < steps_.StepCount(); ++i) {
-    // Only the cells whose text changed are set: the first refresh fills them all.
-    char text[CellSize];
-    FormatLoadedText(text, sizeof text, megahertz.c_str(),
+    char cells[ColumnCount][CellSize];
+    FormatLoadedText(cells[FrequencyColumn], CellSize, megahertz.c_str(),
                      static_cast<int>(steps_.frequencyMHz[i]));
-    SetCell(i, FrequencyColumn, text);
     char volts[CellSize];
     FormatVolts(volts, sizeof volts, steps_.voltage[i]);
-    FormatLoadedText(text, sizeof text, volt.c_str(), volts);
-    SetCell(i, VoltageColumn, text);
-    FormatDuration(text, sizeof text, statistics_.TimeAt(i));
-    SetCell(i, TimeColumn, text);
-    FormatShare(text, sizeof text, shares[i]);
-    SetCell(i, ShareColumn, text);
+    FormatLoadedText(cells[VoltageColumn], CellSize, volt.c_str(), volts);
+    FormatDuration(cells[TimeColumn], CellSize, statistics_.TimeAt(i));
+    FormatShare(cells[ShareColumn], CellSize, shares[i]);
+    // Only the cells whose text changed are set: the first refresh fills them all.
+    for (int k = 0; k < ColumnCount; ++k) SetCell(i, k, cells[k]);
   }
   SetFigure(IDC_STEP_CHANGES, IDS_STEP_CHANGES, static_cast<int>(statistics_.Changes()));
   SetFigure(IDC_AVERAGE, IDS_AVERAGE, statistics_.AverageMHz(steps_));
@@ -179,21 +176,22 @@ DWORD StatisticsDialog::WriteHistory(const char* path) const {
   constexpr size_t LineRoom = 128;
   size_t used = sizeof HistoryHeader - 1;
   std::memcpy(block, HistoryHeader, used);
-  DWORD error = 0;
-  for (int i = 0; error == 0; ++i) {
-    const bool last = i == statistics_.HistoryCount();
-    if (last || sizeof block - used < LineRoom) {
-      DWORD written = 0;
-      if (!::WriteFile(file, block, static_cast<DWORD>(used), &written, nullptr)) {
-        error = ::GetLastError();
-      } else if (written != used) {
-        error = ERROR_HANDLE_DISK_FULL;
-      }
-      used = 0;
+  bool written = true;
+  for (int i = 0; written && i <= statistics_.HistoryCount(); ++i) {
+    if (i < statistics_.HistoryCount()) {
+      used += static_cast<size_t>(
+          HistoryLine(statistics_.HistoryAt(i), steps_, block + used, sizeof block - used));
+      if (sizeof block - used >= LineRoom) continue;
     }
-    if (last) break;
-    used += static_cast<size_t>(
-        HistoryLine(statistics_.HistoryAt(i), steps_, block + used, sizeof block - used));
+    DWORD done = 0;
+    // A disk that takes less than all is full.
+    written = ::WriteFile(file, block, static_cast<DWORD>(used), &done, nullptr) && done == used;
+    used = 0;
+  }
+  DWORD error = 0;
+  if (!written) {
+    error = ::GetLastError();
+    if (error == 0) error = ERROR_HANDLE_DISK_FULL;
   }
   if (!::CloseHandle(file) && error == 0) error = ::GetLastError();
   return error;

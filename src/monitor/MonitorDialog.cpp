@@ -100,7 +100,8 @@ BOOL MonitorDialog::OnInitDialog() {
   ui::Dialog::OnInitDialog();
   HWND window = Hwnd();
   ui::SetMainWindow(window);
-  statistics.Reset(::GetTickCount(), dialogs::LocalNow());
+  // Counting starts with the first tick; this only dates it.
+  statistics.Reset(0, dialogs::LocalNow());
   ::SendMessageA(window, WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(icon));
 
   tray.CreateTrayIcon(nullptr, tray::TrayNotifyMessage, LoadText(IDS_TOOLTIP).c_str(), icon,
@@ -256,11 +257,10 @@ INT_PTR MonitorDialog::OnTimer(WPARAM id, LPARAM) {
 }
 
 void MonitorDialog::CountStep(int32_t frequency) {
-  // The chart keeps the last step for a reading that matches none; the count does not.
-  const int step = steps.Contains(chartModel.currentStep) &&
-                           steps.frequencyMHz[chartModel.currentStep] == frequency
-                       ? chartModel.currentStep
-                       : dialogs::NoStep;
+  // The chart keeps the last step for a reading that matches none; the count does not. After a
+  // tick the chart's step is always one of the table's.
+  const int32_t shown = chartModel.currentStep;
+  const int step = steps.frequencyMHz[shown] == frequency ? shown : dialogs::NoStep;
   if (!statistics.Tick(::GetTickCount(), step)) return;
   dialogs::StepChange change;
   change.time = dialogs::LocalNow();
