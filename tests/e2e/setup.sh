@@ -274,7 +274,9 @@ others_kept() {
   [ "$mode" != win98 ] || [ "$(tr -d '\r' <"$c/windows/WININIT.INI" | grep -c '^NUL=C:\\OTHER\\FILE')" = 400 ]
 }
 rm -f "$SHOTS/$tag-hold.out"
-probe hold "$folder\\VaristepDemo.exe" 30000 >"$SHOTS/$tag-hold.out" &
+# Held until the checks below are done (stop_all ends it): were it to end first, the wineserver
+# could stop, and the next wine command, starting it again, would boot and carry out WININIT.INI.
+probe hold "$folder\\VaristepDemo.exe" 180000 >"$SHOTS/$tag-hold.out" &
 within 15 grep -q held "$SHOTS/$tag-hold.out"
 wine "$unix_folder/uninstall.exe" /S >/dev/null 2>&1
 status=$?
